@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include "messagebox.h"
+
+class QWidget;
+
+namespace tavrel {
+
+// A message box whose text and caption are string ids of the interface
+// language; the argument takes the place of the text's "%s".
+MessageBoxAnswer ShowUiMessageBox(QWidget* parent, uint textId, uint captionId,
+                                  MessageBoxButtons buttons = MessageBoxButtons::Ok,
+                                  MessageBoxIcon icon = MessageBoxIcon::None,
+                                  QStringView argument = {});
+
+}  // namespace tavrel
