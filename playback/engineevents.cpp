@@ -37,11 +37,15 @@ void OnEngineEvent(const libvlc_event_t* event, void* context) {
             Post(player, [player] { emit player->stopped(); });
             break;
         case libvlc_MediaPlayerPlaying:
-            Post(player, [player] { emit player->stateChanged(LibVlcPlayer::State::Playing); });
+            Post(player, [player, mediaTag = player->MediaTag()] {
+                emit player->stateChanged(LibVlcPlayer::State::Playing, mediaTag);
+            });
             break;
         case libvlc_MediaPlayerPaused:
             target->pendingSeekMs->store(0);
-            Post(player, [player] { emit player->stateChanged(LibVlcPlayer::State::Paused); });
+            Post(player, [player, mediaTag = player->MediaTag()] {
+                emit player->stateChanged(LibVlcPlayer::State::Paused, mediaTag);
+            });
             break;
         case libvlc_MediaPlayerEndReached:
             // The medium playing now: OpenMedia only moves to the next tag once

@@ -97,7 +97,8 @@ public:
 signals:
     // The engine cannot play the medium (for one it cannot open, too).
     void errorOccurred();
-    void stateChanged(tavrel::LibVlcPlayer::State state);
+    // What the engine does with the medium of mediaTag (see MediaTag).
+    void stateChanged(tavrel::LibVlcPlayer::State state, int mediaTag);
     // Several times a second while playing, unless a seek is pending.
     void timeChanged(qint64 timeMs);
     // Right after each timeChanged, with the same time: where the position

@@ -138,6 +138,7 @@ TEST(EngineEventsTest, EventsFromAnEngineThreadArriveOnThePlayersThreadInOrder) 
               (std::vector<PlayerSignal>{Opening(), Playing(), Time(100), Position(100), Time(200),
                                          Position(200), Paused(), Playing(), Time(300),
                                          Position(300), End(2)}));
+    EXPECT_EQ(log.stateTags, (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(offThread, 0);
 }
 

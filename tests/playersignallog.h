@@ -59,9 +59,11 @@ public:
                          [=] { add(Kind::Opening, 0); });
         QObject::connect(&player, &LibVlcPlayer::stopped, &m_receiver,
                          [=] { add(Kind::Stopped, 0); });
-        QObject::connect(
-            &player, &LibVlcPlayer::stateChanged, &m_receiver,
-            [=](LibVlcPlayer::State state) { add(Kind::State, static_cast<qint64>(state)); });
+        QObject::connect(&player, &LibVlcPlayer::stateChanged, &m_receiver,
+                         [=, this](LibVlcPlayer::State state, int mediaTag) {
+                             add(Kind::State, static_cast<qint64>(state));
+                             stateTags.push_back(mediaTag);
+                         });
         QObject::connect(&player, &LibVlcPlayer::timeChanged, &m_receiver,
                          [=](qint64 timeMs) { add(Kind::Time, timeMs); });
         QObject::connect(&player, &LibVlcPlayer::positionChanged, &m_receiver,
@@ -84,6 +86,8 @@ public:
     }
 
     std::vector<PlayerSignal> reports;
+    // The medium each state report named, in order.
+    std::vector<int> stateTags;
 
 private:
     QObject m_receiver;
