@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -54,7 +56,24 @@ int Application::Run() {
         return ReportStartupFailure(faults);
     }
 
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(
+        u"Shows the recordings of a dash camera with their speed, heading, G-sensor curves and route."_s);
+    arguments.addHelpOption();
+    arguments.addPositionalArgument(
+        u"folder"_s, u"A card's folder to open at start, as OPEN does."_s, u"[folder]"_s);
+    arguments.process(m_application);
+
     MainWindow window;
+    if (!arguments.positionalArguments().isEmpty()) {
+        const QFileInfo folder(arguments.positionalArguments().constFirst());
+        if (!folder.isDir()) {
+            qWarning().noquote() << "Not a folder:" << folder.filePath();
+        }
+        // Once the window shows, so that the scan's counter can be seen.
+        QTimer::singleShot(
+            0, &window, [&window, path = folder.absoluteFilePath()] { window.OpenFolder(path); });
+    }
     const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(kScreenshotDelayMs, &window, [&window, screenshot] {

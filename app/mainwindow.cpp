@@ -14,6 +14,7 @@
 #include "picturebutton.h"
 #include "pictureids.h"
 #include "pictureindicator.h"
+#include "playbackrules.h"
 #include "positionslider.h"
 #include "recordinglist.h"
 #include "runlist.h"
@@ -35,8 +36,6 @@ constexpr int kVolumeRange = 100;
 // The engine's volume goes to 200: the slider's 100 is twice as loud as
 // the recording.
 constexpr int kEngineVolume = 200;
-constexpr int kPlaybackRateIndex = 7;  // 1.0 X
-constexpr float kNormalRate = 1.0f;
 
 constexpr int kMarqueeIntervalMs = 300;
 constexpr int kSeekIntervalMs = 500;
@@ -85,6 +84,18 @@ MainWindow::MainWindow(std::string engineLibrary, QWidget* parent)
     // Cursors over the grip and the splitters change without a button held.
     setMouseTracking(true);
 
+    // Children of the window, so that they can be found by name like its
+    // controls.
+    const std::pair<QTimer*, const char*> timers[] = {
+        {&m_marqueeTimer, "marqueeTimer"},
+        {&m_seekTimer, "seekTimer"},
+        {&m_deferredStartTimer, "deferredStartTimer"},
+        {&m_startGuardTimer, "startGuardTimer"},
+    };
+    for (const auto& [timer, name] : timers) {
+        timer->setParent(this);
+        timer->setObjectName(QLatin1StringView(name));
+    }
     m_marqueeTimer.setInterval(kMarqueeIntervalMs);
     m_seekTimer.setInterval(kSeekIntervalMs);
     m_deferredStartTimer.setInterval(kDeferredStartIntervalMs);
@@ -157,8 +168,34 @@ void MainWindow::ConnectSignals() {
     connect(&m_player, &LibVlcPlayer::openingStarted, this, &MainWindow::OnNoFix);
     connect(&m_player, &LibVlcPlayer::stopped, this, &MainWindow::OnNoFix);
     connect(&m_player, &LibVlcPlayer::positionChanged, this, &MainWindow::OnPositionChanged);
+    connect(&m_player, &LibVlcPlayer::timeChanged, this, &MainWindow::OnTimeChanged);
+    connect(&m_player, &LibVlcPlayer::stateChanged, this, &MainWindow::OnPlayerState);
+    connect(&m_player, &LibVlcPlayer::endReached, this, &MainWindow::OnPlayerEnd);
+
+    connect(&m_marqueeTimer, &QTimer::timeout, this, &MainWindow::OnMarqueeTick);
+    connect(&m_seekTimer, &QTimer::timeout, this, &MainWindow::OnSeekTick);
+    connect(&m_deferredStartTimer, &QTimer::timeout, this, &MainWindow::OnDeferredStartTick);
+    connect(&m_startGuardTimer, &QTimer::timeout, this, &MainWindow::OnStartGuardElapsed);
+
+    connect(m_runList, &RunList::runActivated, this, &MainWindow::OnRunActivated);
+    connect(m_recordingList, &RecordingList::recordingActivated, this,
+            &MainWindow::OnRecordingActivated);
+    connect(m_positionSlider, &PositionSlider::seekRequested, this, &MainWindow::OnSeekRequested);
+    connect(m_volumeSlider, &VolumeSlider::volumeMoved, this, &MainWindow::OnVolumeMoved);
+
+    connect(m_playButton, &PictureButton::clicked, this, &MainWindow::Play);
+    connect(m_stopButton, &PictureButton::clicked, this, &MainWindow::Stop);
+    connect(m_fasterButton, &PictureButton::clicked, this, &MainWindow::Faster);
+    connect(m_slowerButton, &PictureButton::clicked, this, &MainWindow::Slower);
+    connect(m_loopButton, &PictureButton::clicked, this, &MainWindow::ToggleAutoPlayNext);
+    connect(m_muteButton, &PictureButton::clicked, this, &MainWindow::ApplyMute);
+    connect(m_snapshotButton, &PictureButton::clicked, this, &MainWindow::TakeSnapshot);
+    connect(m_rotateButton, &PictureButton::clicked, this, &MainWindow::Rotate180);
+    connect(m_openButton, &PictureButton::clicked, this, &MainWindow::OpenFolderCommand);
 
     connect(m_videoSurface, &VideoSurface::doubleClicked, this, &MainWindow::ToggleFullScreen);
+    connect(m_videoSurface, &VideoSurface::nativeWindowChanged, &m_player,
+            &LibVlcPlayer::SetVideoWindow);
     connect(m_videoFrame, &VideoFrame::doubleClicked, this, &MainWindow::ToggleFullScreen);
 
     connect(m_closeButton, &PictureButton::clicked, this, &MainWindow::close);
@@ -234,8 +271,7 @@ void MainWindow::InitEngine() {
     }
     m_player.SetVideoWindow(m_videoSurface->winId());
     m_player.AttachEvents(m_pendingSeekMs);
-    m_rateIndex = kPlaybackRateIndex;
-    m_player.SetRate(kNormalRate);
+    SetRateIndex(kNormalRateIndex);
 }
 
 void MainWindow::SetUpPictures() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -57,6 +58,15 @@ public:
     bool IsMaximised() const { return m_maximised; }
     bool IsFullScreen() const { return m_fullScreen; }
     bool IsMapEnabled() const { return m_mapEnabled; }
+    int RateIndex() const { return m_rateIndex; }
+
+    // OPEN: stops playback, asks for a folder and opens it.
+    void OpenFolderCommand();
+    // Opens the folder as OPEN does once it has been chosen: both lists are
+    // filled from it and its subfolders, the first run's tracks drawn, and
+    // the first recording starts half a second later. A folder that does not
+    // exist or holds no recording leaves the lists empty.
+    void OpenFolder(QString folder);
 
 public slots:
     // The interface language changed: column titles and tooltips again.
@@ -80,9 +90,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The position slider's range: the playing position in thousandths.
-    static constexpr int kPositionRange = 1000;
-
     // What a press on the window's own surface started.
     enum class Drag { None, Grip, MapSplitter, RunListSplitter, ColumnSplitter };
 
@@ -118,6 +125,44 @@ private:
     void OnEngineError();
     void OnNoFix();
     void OnPositionChanged(qint64 timeMs);
+    void OnTimeChanged(qint64 timeMs);
+    void OnPlayerState(LibVlcPlayer::State state, int mediaTag);
+    void OnPlayerEnd(int mediaTag);
+    void ShowFixResult(int syncResult);
+
+    // mainwindow_playback.cpp: starting recordings and the transport.
+    void StartRecordingAt(int index);
+    void UpdateRateMarquee();
+    void StartMarqueeRefresh();
+    void OnMarqueeTick();
+    void OnDeferredStartTick();
+    void OnSeekTick();
+    void OnStartGuardElapsed();
+    void OnRecordingActivated(int index);
+    void OnRunActivated(int row);
+    void StopForListStart();
+    // previous: the recording that was current, whose run's tracks may go.
+    void StartFromList(int index, int previous);
+    void OnSeekRequested(int position);
+    void OnVolumeMoved(int position);
+    void Play();
+    void Stop();
+    void Faster();
+    void Slower();
+    void SetRateIndex(int index);
+    void ToggleAutoPlayNext();
+    void ApplyMute();
+    void TakeSnapshot();
+    void Rotate180();
+    // Plays the open medium and, once the engine plays it, seeks to atMs
+    // and pauses there when pause is set.
+    void PlayThenSeek(std::int64_t atMs, bool pause);
+    void SetPlayLook(bool showsPause);
+    // Nothing starts by itself any more: the deferred start, the marquee
+    // refresh and a pause or seek waiting for the engine are dropped.
+    void CancelPendingStarts();
+    void ReleaseStartPending();
+    int CurrentRecording() const;
 
     // The catalog and the work done on its recordings, side by side.
     RecordingCatalog m_catalog;
@@ -195,6 +240,15 @@ private:
     QString m_currentFolder;
     int m_deferredIndex = -1;
     int m_deferredTicks = 0;
+
+    // libvlc 3 ignores a pause or a seek before the medium it was given is
+    // really playing: what to do on the engine's playing report.
+    struct OncePlaying {
+        int mediaTag = 0;
+        std::int64_t seekMs = 0;
+        bool pause = false;
+    };
+    std::optional<OncePlaying> m_oncePlaying;
 
     QTimer m_marqueeTimer;
     QTimer m_seekTimer;

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 
+#include "gsensorgraph.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "pictureindicator.h"
+#include "playbackrules.h"
 #include "positionslider.h"
 #include "stringmodule.h"
 
@@ -22,17 +24,91 @@ void MainWindow::OnNoFix() {
     m_gpsIndicator->SetActive(false);
 }
 
-void MainWindow::OnPositionChanged(qint64 timeMs) {
-    // The thumb is the user's while it is dragged.
-    if (m_positionSlider->IsDragging()) {
+void MainWindow::ShowFixResult(int syncResult) {
+    m_gpsIndicator->SetActive(syncResult == 1);
+}
+
+void MainWindow::OnTimeChanged(qint64 timeMs) {
+    // A report the engine sent before the user asked for a seek would pull
+    // the displays back to the old time.
+    if (m_pendingSeekMs.load() != 0) {
         return;
     }
-    const std::int64_t lengthMs = m_player.GetLength();
-    const int position = lengthMs == 0
-                             ? 0
-                             : static_cast<int>(static_cast<double>(timeMs) /
-                                                static_cast<double>(lengthMs) * kPositionRange);
-    m_positionSlider->setValue(position);
+    ShowFixResult(m_catalog.Telemetry().SyncDisplaysToTime(static_cast<std::uint64_t>(timeMs),
+                                                           m_gsensorEnabled, m_mapEnabled));
+}
+
+void MainWindow::OnPositionChanged(qint64 timeMs) {
+    // The thumb is the user's while it is dragged and until the engine has
+    // gone where it was put.
+    if (m_positionSlider->IsDragging() || m_pendingSeekMs.load() != 0) {
+        return;
+    }
+    m_positionSlider->setValue(SliderPosition(timeMs, m_player.GetLength()));
+}
+
+void MainWindow::OnPlayerState(LibVlcPlayer::State state, int mediaTag) {
+    // A report on the medium played before says nothing about this one.
+    if (mediaTag != m_player.MediaTag()) {
+        return;
+    }
+    if (state == LibVlcPlayer::State::Paused) {
+        SetPlayLook(false);
+        return;
+    }
+    SetPlayLook(true);
+    if (!m_oncePlaying || m_oncePlaying->mediaTag != mediaTag) {
+        return;
+    }
+    const OncePlaying then = *m_oncePlaying;
+    m_oncePlaying.reset();
+    // Seeking first: the engine's pause is a toggle, and only while it plays
+    // does it mean pause.
+    m_player.SetTime(then.seekMs);
+    if (then.pause) {
+        m_player.Pause();
+        m_positionSlider->setValue(SliderPosition(then.seekMs, m_player.GetLength()));
+    }
+}
+
+void MainWindow::OnPlayerEnd(int mediaTag) {
+    // An end still queued when the user started another recording.
+    if (mediaTag != m_player.MediaTag()) {
+        return;
+    }
+    const int count = static_cast<int>(m_catalog.Files().size());
+    const int current = CurrentRecording();
+    if (!m_autoPlayNext) {
+        // The recording that ended waits at its start.
+        m_player.Stop();
+        PlayThenSeek(0, true);
+        m_positionSlider->setValue(0);
+        m_gsensorGraph->SetPosition(0);
+        return;
+    }
+    if (count == 0) {
+        return;
+    }
+    const EndOfRecording end = NextAfterEnd(
+        current, count, [this](int index) { return m_catalog.GroupOfRecording(index); });
+    if (end.redrawsRunTracks) {
+        m_tracks.ClearGroupTracks();
+        m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(end.next));
+    }
+    if (!end.wrapsToFirst) {
+        StartRecordingAt(end.next);
+        return;
+    }
+    // After the last recording the first waits at its start.
+    m_oncePlaying.reset();
+    m_player.Stop();
+    m_catalog.SelectRecording(0);
+    m_tracks.LoadRecordingTelemetry(0);
+    m_currentPath = m_catalog.PathOf(0);
+    m_player.OpenMedia(m_currentPath);
+    PlaceVideo();
+    PlayThenSeek(0, true);
+    m_positionSlider->setValue(0);
 }
 
 }  // namespace tavrel

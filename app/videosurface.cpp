@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kOverlayTop = 10;
 constexpr int kOverlayEmSize = 72;
+// A scan counts thousands of files a second; the screen shows one count a
+// frame of them.
+constexpr qint64 kFrameMs = 16;
 
 }  // namespace
 
@@ -26,13 +29,34 @@ VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
 
 void VideoSurface::SetOverlayShown(bool shown) {
     m_overlayShown = shown;
+    if (shown) {
+        m_scanCounter = 0;
+    }
     repaint();
+}
+
+void VideoSurface::ShowFinalScanCounter(int count) {
+    m_scanCounter = count;
+    repaint();
+    m_lastCounterPaint.start();
 }
 
 void VideoSurface::ShowScanCounter(int count) {
     m_scanCounter = count;
+    if (m_lastCounterPaint.isValid() && m_lastCounterPaint.elapsed() < kFrameMs) {
+        return;
+    }
     // The scan holds the user-interface thread: the count must show now.
     repaint();
+    m_lastCounterPaint.start();
+}
+
+bool VideoSurface::event(QEvent* event) {
+    // Asking for winId here would make a window while Qt destroys one.
+    if (event->type() == QEvent::WinIdChange && internalWinId() != 0) {
+        emit nativeWindowChanged(internalWinId());
+    }
+    return QWidget::event(event);
 }
 
 void VideoSurface::paintEvent(QPaintEvent*) {

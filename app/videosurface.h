@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "catalogviews.h"
@@ -15,16 +16,24 @@ class VideoSurface : public QWidget, public VideoSurfaceView {
 public:
     explicit VideoSurface(QWidget* parent = nullptr);
 
-    // The counter shows only while the overlay is on.
+    // The counter shows only while the overlay is on; showing it starts a
+    // new count at 0.
     void SetOverlayShown(bool shown);
     bool IsOverlayShown() const { return m_overlayShown; }
+    // Painted at once, at most once a display frame.
     void ShowScanCounter(int count) override;
+    // The count a scan ended with, painted at once.
+    void ShowFinalScanCounter(int count);
     int ScanCounter() const { return m_scanCounter; }
 
 signals:
     void doubleClicked();
+    // The surface's X window was made anew: the engine must draw into the
+    // new one.
+    void nativeWindowChanged(WId window);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // A press does nothing here: it must not reach the window and move it.
     void mousePressEvent(QMouseEvent* event) override;
@@ -33,6 +42,7 @@ protected:
 private:
     bool m_overlayShown = false;
     int m_scanCounter = 0;
+    QElapsedTimer m_lastCounterPaint;
 };
 
 }  // namespace tavrel

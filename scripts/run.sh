@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tavrel needs, builds it, writes a sample SD-card folder of
-# recordings into sample/ and starts the viewer from the repository folder,
-# where its settings file Orlin.ini then lives.
+# recordings into sample/ and starts the viewer on it from the repository
+# folder, where its settings file Orlin.ini then lives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,4 +15,4 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-exec build/app/tavrel
+exec build/app/tavrel sample

@@ -18,6 +18,7 @@
 
 #include "application.h"
 #include "appsettings.h"
+#include "filedialogs.h"
 #include "gsensorgraph.h"
 #include "languagetable.h"
 #include "libvlcplayer.h"
@@ -92,6 +93,8 @@ protected:
         m_boxes.push_back(request);
         return MessageBoxAnswer::Ok;
     }};
+    // Every file dialog is cancelled.
+    ScopedFileDialogAnswerer m_fileDialogs{[](const FileDialogRequest&) { return QUrl(); }};
 };
 
 TEST_F(MainWindowTest, EscapeKeepsItOpenAndTheCloseButtonStoresItsPlace) {
@@ -204,7 +207,9 @@ TEST_F(MainWindowTest, WithoutTheEngineWarnsOnceAndEveryButtonStaysHarmless) {
     }
     window->showNormal();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(m_boxes.size(), 1u);
+    // SNAP has no recording to take a picture of.
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, LoadUiString(StringId::ListEmpty));
 }
 
 TEST_F(MainWindowTest, PresetsAndMaximiseUseTheWindowsMonitor) {

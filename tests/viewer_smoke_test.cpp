@@ -1,8 +1,9 @@
 // The program people start, as a whole, on the X server the test command
 // provides: it passes its start-up checks, opens its window (at the default
 // place, without a settings file), paints it, and closes through the window's
-// own closing, which writes the window's place into a new settings file. The screenshot variable is
-// the program's developer aid for looking at the window; here it also closes it.
+// own closing, which writes the window's place into a new settings file; and it
+// opens the folder it is started with. The screenshot variable is the
+// program's developer aid for looking at the window; here it also closes it.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include "testsupport.h"
 
@@ -30,10 +32,9 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {
-    const fs::path folder = test::FreshFolder("viewer");
-    const fs::path screenshot = folder / "window.png";
-
+// Starts the viewer in folder with the arguments and lets it grab its window
+// into screenshot and close; the exit code, or -1 when it did not end.
+int RunViewer(const fs::path& folder, const fs::path& screenshot, const QStringList& arguments) {
     QProcess viewer;
     viewer.setWorkingDirectory(QString::fromStdString(folder.string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -43,11 +44,18 @@ TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     viewer.setProcessEnvironment(environment);
     viewer.setProcessChannelMode(QProcess::ForwardedChannels);
-    viewer.start(QStringLiteral(TAVREL_VIEWER), {});
-    ASSERT_TRUE(viewer.waitForStarted());
-    ASSERT_TRUE(viewer.waitForFinished(60000));
-    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0);
+    viewer.start(QStringLiteral(TAVREL_VIEWER), arguments);
+    if (!viewer.waitForStarted() || !viewer.waitForFinished(60000) ||
+        viewer.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return viewer.exitCode();
+}
+
+TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {
+    const fs::path folder = test::FreshFolder("viewer");
+    const fs::path screenshot = folder / "window.png";
+    EXPECT_EQ(RunViewer(folder, screenshot, {}), 0);
 
     const QImage window(QString::fromStdString(screenshot.string()));
     EXPECT_EQ(window.size(), QSize(800, 560));
@@ -58,6 +66,18 @@ TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {
     for (const char* line : {"[WINPOS]", "LEFT=0", "TOP=0", "RIGHT=800", "BOTTOM=560"}) {
         EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;
     }
+}
+
+TEST(Viewer, OpensTheFolderItIsStartedWith) {
+    const fs::path folder = test::FreshFolder("viewer-card");
+    const fs::path card = folder / "card";
+    test::WriteRecording(card / "FILE0001.AVI",
+                         samplegen::BuildRecording(test::ShortRecording(2, {})));
+    EXPECT_EQ(RunViewer(folder, folder / "window.png", {QStringLiteral("card")}), 0);
+    // OPEN keeps the folder it opened for the next folder dialog.
+    const std::string settings = ReadText(folder / "Orlin.ini");
+    EXPECT_NE(settings.find("Folder=" + fs::absolute(card).string()), std::string::npos)
+        << settings;
 }
 
 }  // namespace
