@@ -192,6 +192,10 @@ void MainWindow::ConnectSignals() {
     connect(m_snapshotButton, &PictureButton::clicked, this, &MainWindow::TakeSnapshot);
     connect(m_rotateButton, &PictureButton::clicked, this, &MainWindow::Rotate180);
     connect(m_openButton, &PictureButton::clicked, this, &MainWindow::OpenFolderCommand);
+    connect(m_saveAsButton, &PictureButton::clicked, this, &MainWindow::SaveCheckedAs);
+    connect(m_deleteButton, &PictureButton::clicked, this, &MainWindow::DeleteChecked);
+    connect(m_unlockButton, &PictureButton::clicked, this, &MainWindow::UnlockChecked);
+    connect(m_kmlButton, &PictureButton::clicked, this, &MainWindow::ExportKmlCommand);
 
     connect(m_videoSurface, &VideoSurface::doubleClicked, this, &MainWindow::ToggleFullScreen);
     connect(m_videoSurface, &VideoSurface::nativeWindowChanged, &m_player,
@@ -256,7 +260,9 @@ void MainWindow::InitDialog() {
     m_catalog.Telemetry().BindReadouts(m_compass, m_speedReadout);
     m_catalog.Telemetry().BindMap(m_mapView);
     m_tracks.BindMap(m_mapView);
-    m_fileOperations.BindStatusBoard(m_statusBoard);
+    m_copyProgress = std::make_unique<ResponsiveProgress>(*m_statusBoard);
+    m_fileOperations.BindStatusBoard(m_copyProgress.get());
+    m_fileOperations.BindQuestions(this);
 
     m_seekTimer.start();
     m_deferredStartTimer.start();

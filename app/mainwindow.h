@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "libvlcplayer.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
+#include "responsiveprogress.h"
 #include "richtooltip.h"
+#include "stringids.h"
 #include "trackplotter.h"
 #include "windowlayout.h"
 
@@ -40,7 +43,7 @@ class VolumeSlider;
 // top bar and window buttons and holds the video, the telemetry displays,
 // the lists, the map and the rows of picture buttons. It owns the catalog of
 // recordings and the media engine for its whole life.
-class MainWindow : public QDialog, public CatalogOwner {
+class MainWindow : public QDialog, public CatalogOwner, public UserQuestions {
     Q_OBJECT
 
 public:
@@ -51,6 +54,8 @@ public:
     // Shows or hides the map column; ignored in full screen. Stored as
     // [UI] MAP_ENABLE.
     void ApplyMapEnabled(bool on) override;
+    // Asks before a backup replaces a file at the destination.
+    bool ConfirmOverwrite(const std::string& path) override;
 
     RecordingCatalog& Catalog() { return m_catalog; }
     LibVlcPlayer& Player() { return m_player; }
@@ -130,6 +135,14 @@ private:
     void OnPlayerEnd(int mediaTag);
     void ShowFixResult(int syncResult);
 
+    // mainwindow_files.cpp: SAVE, DEL, LOCK and KML.
+    bool HasRecordingsElseSay();
+    void ReportFailures(StringId text);
+    void SaveCheckedAs();
+    void DeleteChecked();
+    void UnlockChecked();
+    void ExportKmlCommand();
+
     // mainwindow_playback.cpp: starting recordings and the transport.
     void StartRecordingAt(int index);
     void UpdateRateMarquee();
@@ -140,7 +153,6 @@ private:
     void OnStartGuardElapsed();
     void OnRecordingActivated(int index);
     void OnRunActivated(int row);
-    void StopForListStart();
     // previous: the recording that was current, whose run's tracks may go.
     void StartFromList(int index, int previous);
     void OnSeekRequested(int position);
@@ -162,6 +174,9 @@ private:
     // refresh and a pause or seek waiting for the engine are dropped.
     void CancelPendingStarts();
     void ReleaseStartPending();
+    // Stops the engine and everything that would start it again, before a
+    // command that needs the files left alone.
+    void HaltPlayback();
     int CurrentRecording() const;
 
     // The catalog and the work done on its recordings, side by side.
@@ -249,6 +264,8 @@ private:
         bool pause = false;
     };
     std::optional<OncePlaying> m_oncePlaying;
+
+    std::unique_ptr<ResponsiveProgress> m_copyProgress;
 
     QTimer m_marqueeTimer;
     QTimer m_seekTimer;

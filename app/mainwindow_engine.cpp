@@ -72,8 +72,9 @@ void MainWindow::OnPlayerState(LibVlcPlayer::State state, int mediaTag) {
 }
 
 void MainWindow::OnPlayerEnd(int mediaTag) {
-    // An end still queued when the user started another recording.
-    if (mediaTag != m_player.MediaTag()) {
+    // An end still queued when the user started another recording, or
+    // stopped this one, is not the end of playback.
+    if (mediaTag != m_player.MediaTag() || !m_player.IsPlaying()) {
         return;
     }
     const int count = static_cast<int>(m_catalog.Files().size());

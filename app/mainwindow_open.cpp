@@ -24,10 +24,7 @@ void MainWindow::OpenFolderCommand() {
     if (!m_catalog.Files().empty() && g_startPending.load() != 0) {
         return;
     }
-    m_pendingSeekMs.store(0);
-    CancelPendingStarts();
-    ReleaseStartPending();
-    m_player.Stop();
+    HaltPlayback();
     SetRateIndex(kNormalRateIndex);
 
     FolderPicker picker(this, LoadUiString(StringId::SelectFolder),

@@ -59,6 +59,14 @@ void MainWindow::ReleaseStartPending() {
     m_startGuardTimer.stop();
 }
 
+void MainWindow::HaltPlayback() {
+    m_pendingSeekMs.store(0);
+    CancelPendingStarts();
+    ReleaseStartPending();
+    m_player.Stop();
+    SetPlayLook(false);
+}
+
 void MainWindow::UpdateRateMarquee() {
     int width = 0;
     int height = 0;
@@ -123,7 +131,7 @@ void MainWindow::OnRecordingActivated(int index) {
         return;
     }
     const int previous = CurrentRecording();
-    StopForListStart();
+    HaltPlayback();
     if (m_catalog.SelectRecording(index)) {
         StartFromList(index, previous);
     }
@@ -134,18 +142,13 @@ void MainWindow::OnRunActivated(int row) {
         return;
     }
     const int previous = CurrentRecording();
-    StopForListStart();
+    HaltPlayback();
     // A run the catalog refuses starts the recording that was current.
     m_catalog.SelectGroup(row);
     const int first = CurrentRecording();
     if (first != -1) {
         StartFromList(first, previous);
     }
-}
-
-void MainWindow::StopForListStart() {
-    CancelPendingStarts();
-    m_player.Stop();
 }
 
 void MainWindow::StartFromList(int index, int previous) {
@@ -177,7 +180,9 @@ void MainWindow::Play() {
     m_oncePlaying.reset();
     m_gsensorGraph->SetStopped(false);
     m_gsensorGraph->RepaintNow();
-    if (m_catalog.Files().empty()) {
+    // Nothing current: the list is empty, its first recording has not
+    // started yet, or the recording that played was deleted.
+    if (m_catalog.Files().empty() || m_catalog.CurrentFile() == -1) {
         SetPlayLook(false);
         return;
     }

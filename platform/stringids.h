@@ -73,6 +73,9 @@ enum class StringId : uint {
     MinimiseTip = 197,
     AboutTip = 198,
     SpeedUnitTip = 199,
+    CopyFailed = 200,
+    DeleteFailed = 201,
+    UnlockFailed = 202,
 };
 
 constexpr uint Number(StringId id) {

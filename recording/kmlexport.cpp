@@ -19,8 +19,10 @@ KmlExportResult ExportKml(const RecordingCatalog& catalog, const std::string& fo
     result.path =
         folder + stem + FormatLocalTime(recording.info.startTime, "_%Y_%m_%d_%H-%M-%S") + ".KML";
 
+    // No documents folder: the file would land wherever the program was
+    // started from, and be reported as saved.
     KmlTrackWriter writer;
-    if (!writer.Create(result.path)) {
+    if (folder.empty() || !writer.Create(result.path)) {
         return result;
     }
     const std::string pathText = "\"" + recording.relativeFolder + "/" + recording.name + "\"" +

@@ -29,9 +29,25 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The destination is the source itself, as when the opened folder is
+// chosen as the destination.
+bool IsSameFile(const std::string& source, const std::string& destination) {
+    struct stat from {};
+    struct stat to {};
+    return ::stat(source.c_str(), &from) == 0 && ::stat(destination.c_str(), &to) == 0 &&
+           from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+}
+
 }  // namespace
 
+void RecordingFileOperations::NoteFailure(const std::string& path) {
+    if (m_failures.count++ == 0) {
+        m_failures.firstPath = path;
+    }
+}
+
 bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
+    m_failures = {};
     if (!m_catalog.ReadGroupChecks()) {
         return false;
     }
@@ -56,11 +72,15 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
             if (!IsFolder(folder)) {
                 MakeDirectoryPath(folder);
             }
-            const bool replace = !PathExists(target) ||
-                                 (m_questions != nullptr && m_questions->ConfirmOverwrite(target));
-            if (replace) {
-                // A failed copy is not reported; the destination stays as it was.
-                CopyFileSafely(m_catalog.PathOf(index), target);
+            const std::string source = m_catalog.PathOf(index);
+            // A file is never copied onto itself: that would be a question
+            // whose only safe answer is no.
+            const bool replace =
+                !PathExists(target) || (!IsSameFile(source, target) && m_questions != nullptr &&
+                                        m_questions->ConfirmOverwrite(target));
+            // A failed copy leaves the destination as it was.
+            if (replace && !CopyFileSafely(source, target)) {
+                NoteFailure(source);
             }
             progress += 100;
             if (m_statusBoard != nullptr) {
@@ -75,6 +95,7 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
 }
 
 bool RecordingFileOperations::DeleteChecked() {
+    m_failures = {};
     if (!m_catalog.ReadGroupChecks()) {
         return false;
     }
@@ -95,6 +116,8 @@ bool RecordingFileOperations::DeleteChecked() {
             if (::unlink(path.c_str()) == 0) {
                 m_catalog.RemoveRecording(index);
                 ++deleted;
+            } else {
+                NoteFailure(path);
             }
         }
     }
@@ -107,6 +130,7 @@ bool RecordingFileOperations::DeleteChecked() {
 }
 
 bool RecordingFileOperations::UnlockChecked() {
+    m_failures = {};
     if (!m_catalog.ReadGroupChecks()) {
         return false;
     }
@@ -125,6 +149,8 @@ bool RecordingFileOperations::UnlockChecked() {
             if (::stat(path.c_str(), &status) == 0 &&
                 ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) == 0) {
                 m_catalog.MarkUnlocked(index);
+            } else {
+                NoteFailure(path);
             }
         }
         m_catalog.MarkGroupUnlocked(g);

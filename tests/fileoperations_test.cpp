@@ -117,13 +117,51 @@ TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
     EXPECT_EQ(ReadText(declined), ReadText(m_root / "FILE0004.AVI"));
 }
 
-TEST_F(FileOperations, CopyThatCannotBeMadeIsPassedOver) {
+TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
     // A file where the destination folder should be: nothing can be created.
     samplegen::WriteFile(m_destination / "blocked", {0});
     m_groups.checked = {1};
     ASSERT_TRUE(m_operations.CopyCheckedTo((m_destination / "blocked").string()));
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 100", "board hidden"}));
     EXPECT_EQ(ReadText(m_destination / "blocked"), std::string(1, '\0'));
+    EXPECT_EQ(m_operations.Failures().count, 1);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0005.AVI").string());
+
+    // The next operation starts a new report.
+    ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
+    EXPECT_EQ(m_operations.Failures().count, 0);
+}
+
+TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
+    const std::string before = ReadText(m_root / "FILE0001.AVI");
+    m_owner.overwriteAnswer = true;
+    m_groups.checked = {0};
+    ASSERT_TRUE(m_operations.CopyCheckedTo(m_root.string()));
+    // No question, since no answer could make the copy safe.
+    EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 25", "progress 50", "progress 75",
+                                    "progress 100", "board hidden"}));
+    EXPECT_EQ(m_operations.Failures().count, 0);
+    EXPECT_EQ(ReadText(m_root / "FILE0001.AVI"), before);
+    EXPECT_FALSE(Writable(m_root / "MOVIE" / "EVGS0002.AVI"));
+}
+
+TEST_F(FileOperations, DeletionsAndUnlocksThatFailAreCountedWithTheFirstPath) {
+    // Gone or replaced since the folder was opened.
+    fs::remove(m_root / "FILE0004.AVI");
+    fs::create_directory(m_root / "FILE0004.AVI");
+    fs::remove(m_root / "MOVIE" / "EVGS0002.AVI");
+    m_groups.checked = {0};
+
+    ASSERT_TRUE(m_operations.UnlockChecked());
+    EXPECT_EQ(m_operations.Failures().count, 1);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "MOVIE" / "EVGS0002.AVI").string());
+
+    ASSERT_TRUE(m_operations.DeleteChecked());
+    EXPECT_EQ(m_operations.Failures().count, 1);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0004.AVI").string());
+    // What could not be deleted stays listed.
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"MOVIE/EVGS0002.AVI", "FILE0004.AVI", "FILE0005.AVI"}));
 }
 
 TEST_F(FileOperations, CopyKeepsTheModificationTime) {

@@ -144,6 +144,15 @@ TEST_F(KmlExport, FailsForAnUnwritableFolderAndWithoutACurrentRecording) {
     const auto result = ExportKml(m_catalog, m_out + "missing/");
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.path, m_out + "missing/FILE0001_2012_05_01_10-20-30.KML");
+
+    // Without a documents folder nothing lands in the working directory.
+    const fs::path workingFolder = fs::current_path();
+    fs::current_path(m_out);
+    const auto nowhere = ExportKml(m_catalog, "");
+    fs::current_path(workingFolder);
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_EQ(nowhere.path, "FILE0001_2012_05_01_10-20-30.KML");
+    EXPECT_TRUE(fs::is_empty(m_out));
 }
 
 TEST_F(KmlExport, WrittenOnlyForTheRecordingWhoseTrackIsLoaded) {

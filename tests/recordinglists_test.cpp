@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "languagetable.h"
+#include "qtsupport/listinput.h"
 #include "qtsupport/qtprinters.h"
 #include "recordingcatalog.h"
 #include "recordinglist.h"
@@ -59,20 +60,6 @@ std::vector<int> ColumnWidths(const QTreeWidget& list) {
 
 QImage PictureOf(const QIcon& icon) {
     return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// Where the tick box of a row is, as the list's style places it.
-QPoint CheckBoxCentre(const QTreeWidget& list, int row) {
-    QStyleOptionViewItem option;
-    option.initFrom(list.viewport());
-    option.rect = list.visualRect(list.model()->index(row, 0));
-    option.features = QStyleOptionViewItem::HasCheckIndicator |
-                      QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-    option.decorationSize = list.iconSize();
-    option.text = list.topLevelItem(row)->text(0);
-    return list.style()
-        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
-        .center();
 }
 
 template <class List>
@@ -225,9 +212,9 @@ TEST(RecordingListsTest, OnlyTheRunListHasTickBoxesAndAClickTogglesThem) {
     EXPECT_FALSE(recordings.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
 
     EXPECT_FALSE(runs.IsGroupChecked(0));
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, CheckBoxCentre(runs, 0));
+    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 0));
     EXPECT_TRUE(runs.IsGroupChecked(0));
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, CheckBoxCentre(runs, 0));
+    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 0));
     EXPECT_FALSE(runs.IsGroupChecked(0));
 }
 
@@ -343,7 +330,7 @@ TEST_F(CatalogListsTest, TicksNameTheirOwnGroupWhenARowIsMissing) {
     EXPECT_EQ(runs.topLevelItem(1)->text(0), u"G2"_s);
 
     // The user ticks the row that shows G2, the second row.
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, CheckBoxCentre(runs, 1));
+    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 1));
     EXPECT_TRUE(m_catalog.ReadGroupChecks());
     EXPECT_EQ(m_catalog.Groups()[0].checked, 0);
     EXPECT_EQ(m_catalog.Groups()[1].checked, 0);

@@ -1,0 +1,108 @@
+// The commands that keep the evidence: back up, delete and unlock the
+// recordings of the ticked runs, and export the current track as KML.
+
+#include <QFileInfo>
+
+#include "documentsfolder.h"
+#include "filedialogs.h"
+#include "kmlexport.h"
+#include "languagetable.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "stringids.h"
+#include "uimessagebox.h"
+
+namespace tavrel {
+
+bool MainWindow::ConfirmOverwrite(const std::string& path) {
+    return ShowUiMessageBox(this, StringId::OverwriteQuestion, StringId::OverwriteCaption,
+                            MessageBoxButtons::OkCancel, MessageBoxIcon::None,
+                            QString::fromStdString(path)) == MessageBoxAnswer::Ok;
+}
+
+bool MainWindow::HasRecordingsElseSay() {
+    if (!m_catalog.Files().empty()) {
+        return true;
+    }
+    ShowUiMessageBox(this, StringId::ListEmpty, StringId::OkButton);
+    return false;
+}
+
+void MainWindow::ReportFailures(StringId text) {
+    const RecordingFileOperations::FailureReport& failures = m_fileOperations.Failures();
+    if (failures.count == 0) {
+        return;
+    }
+    // The count first, then the path in the first "%s", which is not
+    // searched again: a "%d" in a file name stays as it is.
+    QString message =
+        LoadUiString(text).replace(QStringLiteral("%d"), QString::number(failures.count));
+    const qsizetype placeholder = message.indexOf(u"%s");
+    if (placeholder != -1) {
+        message.replace(placeholder, 2, QString::fromStdString(failures.firstPath));
+    }
+    ShowMessageBox(this, {message, LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
+                          MessageBoxIcon::Exclamation});
+}
+
+void MainWindow::SaveCheckedAs() {
+    if (!HasRecordingsElseSay()) {
+        return;
+    }
+    HaltPlayback();
+    FolderPicker picker(this, LoadUiString(StringId::SelectFolder));
+    if (picker.exec() != FolderPicker::Ok) {
+        return;
+    }
+    const QString destination = picker.SelectedPath();
+    if (!QFileInfo(destination).isDir()) {
+        ShowUiMessageBox(this, StringId::FolderMissing, StringId::WarningCaption,
+                         MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
+        return;
+    }
+    if (!m_fileOperations.CopyCheckedTo(destination.toStdString())) {
+        ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
+        return;
+    }
+    ReportFailures(StringId::CopyFailed);
+}
+
+void MainWindow::DeleteChecked() {
+    if (!HasRecordingsElseSay()) {
+        return;
+    }
+    HaltPlayback();
+    if (ShowUiMessageBox(this, StringId::DeleteQuestion, StringId::DeleteCaption,
+                         MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok) {
+        return;
+    }
+    if (!m_fileOperations.DeleteChecked()) {
+        ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
+        return;
+    }
+    ReportFailures(StringId::DeleteFailed);
+}
+
+void MainWindow::UnlockChecked() {
+    // Unlocking touches only the files' permissions: playback goes on.
+    if (!HasRecordingsElseSay()) {
+        return;
+    }
+    if (!m_fileOperations.UnlockChecked()) {
+        ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
+        return;
+    }
+    ReportFailures(StringId::UnlockFailed);
+}
+
+void MainWindow::ExportKmlCommand() {
+    if (!HasRecordingsElseSay()) {
+        return;
+    }
+    const KmlExportResult result = ExportKml(m_catalog, GetGpsLogFolder());
+    ShowUiMessageBox(this, result.ok ? StringId::KmlSaved : StringId::KmlFailed,
+                     StringId::KmlCaption, MessageBoxButtons::Ok, MessageBoxIcon::None,
+                     QString::fromStdString(result.path));
+}
+
+}  // namespace tavrel

@@ -1,0 +1,329 @@
+// The commands that keep the evidence, in the viewer's window with the real
+// engine, driven through its buttons and the run list's tick boxes: SAVE, DEL,
+// LOCK and KML, with their questions and messages answered through the
+// message-box and folder-dialog seams.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+#include <QXmlStreamReader>
+
+#include "filedialogs.h"
+#include "languagetable.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "qtsupport/listinput.h"
+#include "qtsupport/runevents.h"
+#include "qtsupport/screenshot.h"
+#include "startpending.h"
+#include "statusboard.h"
+#include "testsupport.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using samplegen::WallClock;
+using test::RunEventsUntil;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool Writable(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) != 0;
+}
+
+// A card with two runs: run 0 is FILE0001, MOVIE/EVGS0002 (locked by the
+// camera), MOVIE/FILE0003 and FILE0004; run 1 is FILE0005, a drive with GPS
+// data, an hour later.
+fs::path MakeCard(const std::string& name) {
+    const fs::path card = test::FreshFolder(name);
+    const WallClock start{2012, 5, 1, 10, 0, 0};
+    const char* names[] = {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI",
+                           "FILE0004.AVI"};
+    for (int i = 0; i < 4; ++i) {
+        test::WriteRecording(card / names[i], samplegen::BuildRecording(
+                                                  test::ShortRecording(60, start.Plus(60 * i))));
+    }
+    samplegen::DriveSpec drive;
+    drive.driveStart = start.Plus(3600);
+    drive.seconds = 10;
+    drive.width = 160;
+    drive.height = 120;
+    test::WriteRecording(card / "FILE0005.AVI",
+                         samplegen::BuildRecording(samplegen::MakeDrivingRecording(drive)));
+    test::MakeReadOnly(card / "MOVIE" / "EVGS0002.AVI");
+    return card;
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const fs::path folder = test::FreshFolder("filecommands");
+        fs::current_path(folder);
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    }
+
+    void SetUp() override {
+        fs::remove("Orlin.ini");
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void TearDown() override {
+        m_window->close();
+        m_window.reset();
+        g_startPending.store(0);
+    }
+
+    template <typename Widget = QWidget>
+    Widget& Child(const char* name) {
+        auto* child = m_window->findChild<Widget*>(QLatin1StringView(name));
+        EXPECT_NE(child, nullptr) << name;
+        return *child;
+    }
+
+    void Click(const char* button) { QTest::mouseClick(&Child(button), Qt::LeftButton); }
+
+    // Opens the card and waits until its first recording plays.
+    void OpenCard(const fs::path& card) {
+        m_folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
+        Click("openButton");
+        ASSERT_TRUE(RunEventsUntil([&] { return m_window->Player().GetTime() > 0; }, 15000));
+        m_boxes.clear();
+    }
+
+    void TickRun(int row) {
+        auto& runs = Child<QTreeWidget>("runList");
+        QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, row));
+    }
+
+    // SAVE into destination.
+    void SaveInto(const fs::path& destination) {
+        m_folder = QUrl::fromLocalFile(QString::fromStdString(destination.string()));
+        Click("saveAsButton");
+    }
+
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> names;
+        for (const RecordingEntry& entry : m_window->Catalog().Files()) {
+            names.push_back(entry.relativeFolder + entry.name);
+        }
+        return names;
+    }
+
+    std::string CurrentName() const {
+        const RecordingCatalog& catalog = m_window->Catalog();
+        return catalog.CurrentFile() < 0 ? std::string()
+                                         : catalog.Files()[catalog.CurrentFile()].name;
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+    QUrl m_folder;
+    int m_foldersAsked = 0;
+    ScopedFileDialogAnswerer m_dialogs{[this](const FileDialogRequest&) {
+        ++m_foldersAsked;
+        return m_folder;
+    }};
+    std::vector<MessageBoxRequest> m_boxes;
+    // Answers to OK/Cancel questions, in turn; OK when none is left.
+    std::deque<MessageBoxAnswer> m_answers;
+    std::function<void()> m_whileAsked;
+    ScopedMessageBoxAnswerer m_boxAnswerer{[this](const MessageBoxRequest& request) {
+        m_boxes.push_back(request);
+        if (m_whileAsked) {
+            m_whileAsked();
+        }
+        if (request.buttons == MessageBoxButtons::Ok || m_answers.empty()) {
+            return MessageBoxAnswer::Ok;
+        }
+        const MessageBoxAnswer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }};
+};
+
+TEST_F(FileCommandsTest, WithoutRecordingsOrTicksEachCommandSaysSoAndChangesNothing) {
+    const fs::path destination = test::FreshFolder("nothing-backup");
+    for (const char* button : {"saveAsButton", "deleteButton", "unlockButton", "kmlButton"}) {
+        m_boxes.clear();
+        SaveInto(destination);  // only SAVE uses the folder given
+        m_boxes.clear();
+        Click(button);
+        ASSERT_EQ(m_boxes.size(), 1u) << button;
+        EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::ListEmpty)) << button;
+        EXPECT_EQ(m_boxes[0].caption, LoadUiString(StringId::OkButton)) << button;
+    }
+    EXPECT_EQ(m_foldersAsked, 0);
+
+    const fs::path card = MakeCard("nothing-card");
+    OpenCard(card);
+    struct Case {
+        const char* button;
+        std::size_t boxes;  // DEL asks first
+    };
+    for (const Case c :
+         {Case{"saveAsButton", 1}, Case{"deleteButton", 2}, Case{"unlockButton", 1}}) {
+        m_boxes.clear();
+        SaveInto(destination);
+        if (std::string(c.button) != "saveAsButton") {
+            m_boxes.clear();
+            Click(c.button);
+        }
+        ASSERT_EQ(m_boxes.size(), c.boxes) << c.button;
+        EXPECT_EQ(m_boxes.back().text, LoadUiString(StringId::NothingTicked)) << c.button;
+        EXPECT_EQ(m_boxes.back().caption, LoadUiString(StringId::ConfirmSelection)) << c.button;
+    }
+    EXPECT_TRUE(fs::is_empty(destination));
+    EXPECT_EQ(Listed().size(), 5u);
+    EXPECT_FALSE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
+}
+
+TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
+    const fs::path card = MakeCard("save-card");
+    OpenCard(card);
+    const fs::path backup = test::FreshFolder("backup");
+    samplegen::WriteFile(backup / "FILE0004.AVI", {'k', 'e', 'e', 'p'});
+    TickRun(0);
+
+    auto& board = Child<StatusBoard>("statusBoard");
+    int percentWhileAsked = -1;
+    m_whileAsked = [&] {
+        percentWhileAsked = board.isVisible() ? board.Percent() : -1;
+        test::KeepScreenshot(m_window->grab().toImage(), u"save-progress"_s);
+    };
+    m_answers = {MessageBoxAnswer::Cancel};
+    SaveInto(backup);
+    m_whileAsked = nullptr;
+
+    EXPECT_FALSE(m_window->Player().IsPlaying()) << "SAVE stops playback first";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const std::string declined = (backup / "FILE0004.AVI").string();
+    EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::OverwriteQuestion)
+                                   .replace(u"%s"_s, QString::fromStdString(declined)));
+    EXPECT_EQ(percentWhileAsked, 75);
+    EXPECT_FALSE(board.isVisible());
+    EXPECT_EQ(ReadBytes(declined), "keep");
+    for (const char* copied : {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI"}) {
+        EXPECT_EQ(ReadBytes(backup / copied), ReadBytes(card / copied)) << copied;
+    }
+    EXPECT_FALSE(fs::exists(backup / "FILE0005.AVI")) << "run 1 was not ticked";
+
+    // A backup that cannot be made whole says so: here MOVIE/ cannot be
+    // made in the destination, and nothing is left under a real name.
+    const fs::path blocked = test::FreshFolder("blocked-backup");
+    samplegen::WriteFile(blocked / "MOVIE", {'x'});
+    m_boxes.clear();
+    SaveInto(blocked);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].icon, MessageBoxIcon::Exclamation);
+    EXPECT_TRUE(m_boxes[0].text.startsWith(u"2"_s)) << m_boxes[0].text.toStdString();
+    EXPECT_TRUE(m_boxes[0].text.contains(
+        QString::fromStdString((card / "MOVIE" / "EVGS0002.AVI").string())));
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(blocked)) {
+        written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE"}));
+
+    // The opened folder as its own destination: nothing is asked or touched.
+    m_boxes.clear();
+    SaveInto(card);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
+}
+
+TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLetsThemGo) {
+    const fs::path card = MakeCard("delete-card");
+    OpenCard(card);
+    auto& runs = Child<QTreeWidget>("runList");
+    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       runs.visualItemRect(runs.topLevelItem(1)).center());
+    ASSERT_EQ(CurrentName(), "FILE0005.AVI");
+    TickRun(0);
+
+    m_answers = {MessageBoxAnswer::Cancel};
+    Click("deleteButton");
+    EXPECT_EQ(Listed().size(), 5u) << "declined";
+    Click("deleteButton");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"MOVIE/EVGS0002.AVI", "FILE0005.AVI"}));
+    EXPECT_TRUE(fs::exists(card / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_FALSE(fs::exists(card / "FILE0001.AVI"));
+    EXPECT_EQ(CurrentName(), "FILE0005.AVI") << "the same recording stays current";
+    EXPECT_EQ(runs.topLevelItemCount(), 2);
+
+    // LOCK does not stop playback.
+    OpenCard(card);
+    TickRun(0);
+    m_boxes.clear();
+    Click("unlockButton");
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_TRUE(m_window->Player().IsPlaying());
+    TickRun(0);
+    Click("deleteButton");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"FILE0005.AVI"});
+    EXPECT_EQ(CurrentName(), "") << "the recording that played was deleted";
+}
+
+TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {
+    const fs::path home = test::FreshFolder("kml-home");
+    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const fs::path card = MakeCard("kml-card");
+    OpenCard(card);
+    auto& runs = Child<QTreeWidget>("runList");
+    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       runs.visualItemRect(runs.topLevelItem(1)).center());
+
+    Click("kmlButton");
+    const fs::path written = home / "Documents" / "GPSLOG" / "FILE0005_2012_05_01_11-00-00.KML";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::KmlSaved)
+                                   .replace(u"%s"_s, QString::fromStdString(written.string())));
+    QFile file(QString::fromStdString(written.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader kml(&file);
+    int coordinates = 0;
+    while (!kml.atEnd()) {
+        kml.readNext();
+        coordinates += kml.isStartElement() && kml.name() == u"coordinates"_s ? 1 : 0;
+    }
+    EXPECT_FALSE(kml.hasError()) << kml.errorString().toStdString();
+    EXPECT_EQ(coordinates, 1);
+
+    // No documents folder to be found: a failure, not a file somewhere else.
+    ::unsetenv("HOME");
+    m_boxes.clear();
+    Click("kmlButton");
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith(LoadUiString(StringId::KmlFailed).left(10)));
+    EXPECT_FALSE(fs::exists("FILE0005_2012_05_01_11-00-00.KML"));
+}
+
+}  // namespace
+}  // namespace tavrel
