@@ -123,6 +123,7 @@ private:
     // mainwindow_commands.cpp: the window's buttons and toggles.
     void ToggleMap();
     void ToggleGSensor();
+    void ShowSettings();
     void ShowAbout();
     void StopAndSaveWindowRect();
 

@@ -1,5 +1,5 @@
 // The window's own buttons and toggles: the map and G-sensor columns, the
-// about box and closing.
+// configuration and about boxes, and closing.
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -9,8 +9,10 @@
 #include "aboutdialog.h"
 #include "appsettings.h"
 #include "gsensorgraph.h"
+#include "languagetable.h"
 #include "mainwindow.h"
 #include "mapview.h"
+#include "settingsdialog.h"
 #include "stringmodule.h"
 
 namespace tavrel {
@@ -44,14 +46,28 @@ void MainWindow::ShowAbout() {
     about.exec();
 }
 
+void MainWindow::ShowSettings() {
+    SettingsDialog dialog(this);
+    // Both take effect while the dialog is still open, behind it.
+    connect(&dialog, &SettingsDialog::languageApplied, this, &MainWindow::OnLanguageChanged);
+    connect(&dialog, &SettingsDialog::mapTypeApplied, this, &MainWindow::OnMapChanged);
+    if (dialog.exec() == QDialog::Accepted && dialog.MapChoice() != m_mapType) {
+        m_mapType = dialog.MapChoice();
+        m_mapView->SetMapType(m_mapType);
+        m_mapView->LoadMapPage();
+    }
+}
+
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // The top bar stands in for the system menu a frameless window lacks.
+    // The configuration has no button of its own, so it is offered here.
     const QString aboutItem = LoadPlatformString(StringId::AboutItem);
     if (event->pos().y() >= kContentTop || aboutItem.isEmpty()) {
         QDialog::contextMenuEvent(event);
         return;
     }
     QMenu menu(this);
+    menu.addAction(LoadUiString(StringId::ConfigurationTip), this, &MainWindow::ShowSettings);
     menu.addAction(aboutItem, this, &MainWindow::ShowAbout);
     menu.exec(event->globalPos());
 }

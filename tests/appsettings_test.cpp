@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "languagetable.h"
 #include "qtsupport/qtprinters.h"
 #include "testsupport.h"
 
@@ -50,8 +51,8 @@ protected:
 TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefault) {
     AppSettings settings;
     EXPECT_EQ(settings.IniPath(), ToQString(m_file));
-    EXPECT_EQ(settings.LanguageIndex(), 0);
-    EXPECT_EQ(settings.LanguageId(), 0x0411);
+    EXPECT_EQ(settings.LanguageIndex(), kEnglishLanguageIndex);
+    EXPECT_EQ(settings.LanguageId(), kEnglishLangId);
     EXPECT_EQ(settings.ReadMapType(), 0);
     EXPECT_EQ(settings.ReadInt(u"UI", u"MAP_ENABLE", 1), 1);
     EXPECT_EQ(settings.ReadInt(u"UI", u"GSNR_ENABLE", 1), 1);
@@ -61,13 +62,30 @@ TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefault) {
     EXPECT_FALSE(std::filesystem::exists(m_file));
 }
 
-TEST_F(AppSettingsTest, AnyStoredLanguageCodeLeavesJapanese) {
-    for (const char* code : {"JPN", "ENG", "jpn", "XYZ", ""}) {
-        SCOPED_TRACE(code);
-        WriteText(m_file, std::string("[UI]\nLANGID=") + code + "\n");
+TEST_F(AppSettingsTest, JapaneseCodeSelectsJapaneseAndAnyOtherEnglish) {
+    struct Case {
+        const char* code;
+        int index;
+        LangId language;
+    };
+    const Case cases[] = {
+        {"JPN", 0, 0x0411},
+        {"ENG", kEnglishLanguageIndex, kEnglishLangId},
+        {"jpn", kEnglishLanguageIndex, kEnglishLangId},
+        {"XYZ", kEnglishLanguageIndex, kEnglishLangId},
+        {"", kEnglishLanguageIndex, kEnglishLangId},
+    };
+    // One object reading them all, so that no language lingers from the code
+    // read before.
+    AppSettings reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        WriteText(m_file, std::string("[UI]\nLANGID=") + c.code + "\n");
         AppSettings settings;
-        EXPECT_EQ(settings.LanguageIndex(), 0);
-        EXPECT_EQ(settings.ReadLanguage(), 0x0411);
+        EXPECT_EQ(settings.LanguageIndex(), c.index);
+        EXPECT_EQ(settings.ReadLanguage(), c.language);
+        EXPECT_EQ(reader.ReadLanguage(), c.language);
+        EXPECT_EQ(reader.LanguageIndex(), c.index);
     }
 }
 
@@ -144,13 +162,13 @@ TEST_F(AppSettingsTest, LastFolderIsKeptOnlyWhileItExists) {
     EXPECT_EQ(ReadText(m_file), "[UI]\nFolder=\n");
 }
 
-TEST_F(AppSettingsTest, SetLanguageOutsideTheTableChangesNothing) {
+TEST_F(AppSettingsTest, SetLanguageTakesATableRowOrEnglishAndChangesNothingElse) {
     AppSettings settings;
-    for (const int index : {-1, 1}) {
+    for (const int index : {-1, kEnglishLanguageIndex + 1}) {
         EXPECT_FALSE(settings.SetLanguage(index));
     }
     EXPECT_FALSE(std::filesystem::exists(m_file));
-    EXPECT_EQ(settings.LanguageIndex(), 0);
+    EXPECT_EQ(settings.LanguageIndex(), kEnglishLanguageIndex);
 
     WriteText(m_file, "[UI]\nLANGID=ENG\n");
     EXPECT_FALSE(settings.SetLanguage(-1));
@@ -158,6 +176,14 @@ TEST_F(AppSettingsTest, SetLanguageOutsideTheTableChangesNothing) {
 
     EXPECT_TRUE(settings.SetLanguage(0));
     EXPECT_EQ(ReadText(m_file), "[UI]\nLANGID=JPN\n");
+    EXPECT_EQ(settings.LanguageId(), 0x0411);
+
+    EXPECT_FALSE(settings.SetLanguage(kEnglishLanguageIndex + 1));
+    EXPECT_EQ(settings.LanguageIndex(), 0);
+    EXPECT_TRUE(settings.SetLanguage(kEnglishLanguageIndex));
+    EXPECT_EQ(ReadText(m_file), "[UI]\nLANGID=ENG\n");
+    EXPECT_EQ(settings.LanguageIndex(), kEnglishLanguageIndex);
+    EXPECT_EQ(settings.LanguageId(), kEnglishLangId);
 }
 
 TEST_F(AppSettingsTest, ASessionKeepsForeignKeysAndTheOrderOfTheFile) {

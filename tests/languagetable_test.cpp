@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QString>
 
 #include "appsettings.h"
 #include "qtsupport/qtprinters.h"
+#include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,11 +28,27 @@ TEST(LanguageTableTest, OneJapaneseRowFoundByItsExactCode) {
     EXPECT_EQ(LanguageIdOf(0), kJapanese);
 }
 
-TEST(LanguageTableTest, UiStringsAreJapaneseOrEmpty) {
+TEST(LanguageTableTest, EnglishFollowsTheTableWithACodeNoRowHolds) {
+    EXPECT_EQ(kEnglishLanguageIndex, 1);
+    EXPECT_EQ(LanguageCode(kEnglishLanguageIndex), u"ENG"_s);
+    EXPECT_EQ(FindLanguageIndex(LanguageCode(kEnglishLanguageIndex)), -1);
+    EXPECT_EQ(LanguageDisplayName(kEnglishLanguageIndex), u"English"_s);
+    EXPECT_EQ(LanguageIdOf(kEnglishLanguageIndex), kEnglishLangId);
+}
+
+TEST(LanguageTableTest, UiStringsFollowTheChosenLanguageOrAreEmpty) {
+    // The program's settings, in a folder without a settings file: English.
+    std::filesystem::current_path(test::FreshFolder("uistrings"));
+    AppSettings& settings = AppSettings::Instance();
     // Between the tables' two ranges of ids.
     constexpr auto kUnusedId = static_cast<StringId>(150);
+    EXPECT_EQ(LoadUiString(StringId::SelectMedia), u"Select a media"_s);
+    EXPECT_EQ(LoadUiString(StringId::AboutItem), u"&About Tavrel..."_s);
+    EXPECT_EQ(LoadUiString(kUnusedId), QString());
+
+    ASSERT_TRUE(settings.SetLanguage(FindLanguageIndex(u"JPN")));
     EXPECT_EQ(LoadUiString(StringId::SelectMedia), u"メディアを選択"_s);
-    EXPECT_EQ(AppSettings::Instance().LanguageId(), kJapanese);
+    EXPECT_EQ(settings.LanguageId(), kJapanese);
     EXPECT_EQ(LoadUiString(StringId::AboutItem), u"バージョン情報"_s);
     EXPECT_EQ(LoadUiString(kUnusedId), QString());
 }

@@ -12,9 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "application.h"
 #include "appsettings.h"
@@ -32,6 +39,7 @@
 #include "qtsupport/widgetinput.h"
 #include "recordinglist.h"
 #include "runlist.h"
+#include "settingsdialog.h"
 #include "stringmodule.h"
 #include "testsupport.h"
 #include "videoframe.h"
@@ -207,9 +215,11 @@ TEST_F(MainWindowTest, WithoutTheEngineWarnsOnceAndEveryButtonStaysHarmless) {
     }
     window->showNormal();
     EXPECT_TRUE(window->isVisible());
-    // SNAP has no recording to take a picture of.
-    ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[1].text, LoadUiString(StringId::ListEmpty));
+    // SNAP, SAVE, DEL, LOCK and KML have no recording to act on.
+    ASSERT_EQ(m_boxes.size(), 6u);
+    for (std::size_t box = 1; box < m_boxes.size(); ++box) {
+        EXPECT_EQ(m_boxes[box].text, LoadUiString(StringId::ListEmpty));
+    }
 }
 
 TEST_F(MainWindowTest, PresetsAndMaximiseUseTheWindowsMonitor) {
@@ -408,6 +418,55 @@ TEST_F(MainWindowTest, WithTheEngineThePositionSliderFollowsPlayback) {
     EXPECT_TRUE(test::RunEventsUntil([&] { return slider.value() > 0; }, 20000));
     window.close();
     EXPECT_FALSE(window.Player().IsPlaying());
+}
+
+// Runs action once the modal widget of type Modal opens (a menu or a dialog
+// the window runs in its own event loop).
+template <typename Modal>
+void WhenShown(std::function<void(Modal&)> action) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        QWidget* open = QApplication::activePopupWidget() != nullptr
+                            ? QApplication::activePopupWidget()
+                            : QApplication::activeModalWidget();
+        if (auto* modal = qobject_cast<Modal*>(open)) {
+            poll->stop();
+            poll->deleteLater();
+            action(*modal);
+        }
+    });
+    poll->start(50);
+}
+
+TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindowTakes) {
+    WriteSettings("[UI]\nLANGID=JPN\n");
+    const auto window = Open();
+    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
+    const QString japaneseTitle = recordings.headerItem()->text(1);
+
+    bool configured = false;
+    WhenShown<QMenu>([&](QMenu& menu) {
+        ASSERT_GE(menu.actions().size(), 2);
+        EXPECT_EQ(menu.actions()[0]->text(), LoadUiString(StringId::ConfigurationTip));
+        WhenShown<SettingsDialog>([&](SettingsDialog& dialog) {
+            auto* languages = dialog.findChild<QComboBox*>(u"languageCombo"_s);
+            languages->setCurrentIndex(languages->findText(u"English"_s));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
+            configured = true;
+        });
+        menu.actions()[0]->trigger();
+        menu.close();
+    });
+    // What a right click on the top bar sends.
+    const QPoint topBar(window->width() / 2, kContentTop / 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, topBar, window->mapToGlobal(topBar));
+    QApplication::sendEvent(window.get(), &menuEvent);
+    ASSERT_TRUE(configured);
+    EXPECT_EQ(AppSettings::Instance().ReadMapType(), 0);
+    QSettings written(u"Orlin.ini"_s, QSettings::IniFormat);
+    EXPECT_EQ(written.value(u"UI/LANGID"_s).toString(), u"ENG"_s);
+    EXPECT_NE(recordings.headerItem()->text(1), japaneseTitle) << "the window's texts follow";
+    EXPECT_EQ(recordings.headerItem()->text(1), LoadUiString(StringId::FileNameColumn));
 }
 
 TEST_F(MainWindowTest, TheVideoSurfaceShowsTheScanCounterOnlyWithItsOverlay) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QString>
 
+#include "appsettings.h"
+#include "languagetable.h"
 #include "qtsupport/qtprinters.h"
+#include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +17,9 @@ namespace tavrel {
 namespace {
 
 TEST(UiMessageBoxTest, TextsComeFromStringIdsWithTheArgumentFilledIn) {
+    // In Japanese, chosen in settings of this test's own.
+    std::filesystem::current_path(test::FreshFolder("japanese"));
+    ASSERT_TRUE(AppSettings::Instance().SetLanguage(FindLanguageIndex(u"JPN")));
     struct Case {
         StringId textId;
         StringId captionId;

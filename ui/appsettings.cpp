@@ -49,8 +49,7 @@ AppSettings& AppSettings::Instance() {
     return settings;
 }
 
-AppSettings::AppSettings()
-    : m_languageIndex(FindLanguageIndex(u"JPN")), m_languageId(LanguageIdOf(m_languageIndex)) {
+AppSettings::AppSettings() {
     // QDir::currentPath() is empty when the working directory is gone; the
     // file must then not land in the root folder.
     const QString workingDirectory = QDir::currentPath();
@@ -62,15 +61,13 @@ AppSettings::AppSettings()
 
 LangId AppSettings::ReadLanguage() {
     const int index = FindLanguageIndex(ReadProfileString(m_iniPath, u"UI", u"LANGID", u"ENG"_s));
-    if (index != -1) {
-        m_languageIndex = index;
-    }
+    m_languageIndex = index != -1 ? index : kEnglishLanguageIndex;
     m_languageId = LanguageIdOf(m_languageIndex);
     return m_languageId;
 }
 
 bool AppSettings::SetLanguage(int index) {
-    if (index < 0 || index >= static_cast<int>(kLanguageTable.size())) {
+    if (index < 0 || index > kEnglishLanguageIndex) {
         return false;
     }
     m_languageIndex = index;
@@ -89,6 +86,11 @@ bool AppSettings::WriteInt(QStringView section, QStringView key, int value) cons
 int AppSettings::ReadMapType() {
     m_mapType = std::clamp(ReadInt(u"UI", u"MAP", 0), 0, 1);
     return m_mapType;
+}
+
+bool AppSettings::WriteMapType(int mapType) {
+    m_mapType = mapType;
+    return WriteInt(u"UI", u"MAP", mapType);
 }
 
 // Fitted to the screen's work area, panels left out: the window has no

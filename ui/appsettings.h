@@ -25,17 +25,20 @@ public:
     AppSettings& operator=(const AppSettings&) = delete;
 
     const QString& IniPath() const { return m_iniPath; }
-    // The current row of the language table and its LangId.
+    // The current language, a row of the language table or
+    // kEnglishLanguageIndex, and its LangId.
     int LanguageIndex() const { return m_languageIndex; }
     LangId LanguageId() const { return m_languageId; }
     // As ReadMapType last found it.
     int MapType() const { return m_mapType; }
 
-    // [UI] LANGID: a code of the language table makes its row current;
-    // any other leaves the language as it was. Returns the current LangId.
+    // [UI] LANGID: a code of the language table makes its row current; any
+    // other code, the missing key's "ENG" included, makes English current.
+    // Returns the current LangId.
     LangId ReadLanguage();
-    // For a row of the language table: makes it current and stores its
-    // code. Any other index changes and writes nothing and returns false.
+    // For a row of the language table or kEnglishLanguageIndex: makes it
+    // current and stores its code. Any other index changes and writes nothing
+    // and returns false.
     bool SetLanguage(int index);
 
     int ReadInt(QStringView section, QStringView key, int defaultValue) const;
@@ -43,6 +46,9 @@ public:
 
     // [UI] MAP clamped to 0 or 1, kept for MapType().
     int ReadMapType();
+    // Stores the type in [UI] MAP; MapType() gives it even when the file
+    // cannot be written.
+    bool WriteMapType(int mapType);
 
     // [WINPOS] fitted to the primary screen (see FitWindowRect), as position
     // and size: RIGHT is x() + width(), BOTTOM is y() + height().

@@ -4,6 +4,8 @@
 
 #include "appsettings.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace tavrel {
 
 int FindLanguageIndex(QStringView code) {
@@ -16,14 +18,18 @@ int FindLanguageIndex(QStringView code) {
 }
 
 QString LanguageCode(int index) {
-    return kLanguageTable[index].code.toString();
+    return index == kEnglishLanguageIndex ? u"ENG"_s : kLanguageTable[index].code.toString();
 }
 
 QString LanguageDisplayName(int index) {
-    return kLanguageTable[index].displayName.toString();
+    return index == kEnglishLanguageIndex ? u"English"_s
+                                          : kLanguageTable[index].displayName.toString();
 }
 
 LangId LanguageIdOf(int index) {
+    if (index == kEnglishLanguageIndex) {
+        return kEnglishLangId;
+    }
     const LanguageEntry& entry = kLanguageTable[index];
     return static_cast<LangId>(entry.subLanguage << 10 | entry.primaryLanguage);
 }

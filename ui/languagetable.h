@@ -17,16 +17,20 @@ struct LanguageEntry {
     quint16 subLanguage;
 };
 
-// The interface languages offered. Japanese is the only one, so the program's
-// own texts are Japanese whatever the system's language.
+// The interface languages with a row of their own. Japanese is the only one.
 inline constexpr std::array<LanguageEntry, 1> kLanguageTable = {{
     {u"JPN", u"日本語", 0x11, 0x01},
 }};
 
-// Exact, case-sensitive match; -1 when no row has the code.
+// English is offered after the table's rows. No row holds its code, which is
+// what makes it English: a stored code the table does not know reads as
+// English, and LoadUiString then finds the string tables' English texts.
+inline constexpr int kEnglishLanguageIndex = static_cast<int>(kLanguageTable.size());
+
+// Exact, case-sensitive match; -1 when no row has the code ("ENG" included).
 int FindLanguageIndex(QStringView code);
 
-// These take an index inside the table.
+// These take an index inside the table, or kEnglishLanguageIndex.
 QString LanguageCode(int index);
 QString LanguageDisplayName(int index);
 LangId LanguageIdOf(int index);
