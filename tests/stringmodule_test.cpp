@@ -52,12 +52,12 @@ TEST(StringModuleTest, LookupTakesOneEntryOfOneBlockInExactlyThatLanguage) {
     EXPECT_EQ((*block)[8], u"メディアを選択"_s);
 }
 
-TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSixtySixStrings) {
+TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     std::set<uint> expected;
     for (uint id = Number(StringId::AboutItem); id <= Number(StringId::OkButton); ++id) {
         expected.insert(id);
     }
-    for (uint id = Number(StringId::OpenTip); id <= Number(StringId::SpeedUnitTip); ++id) {
+    for (uint id = Number(StringId::OpenTip); id <= Number(StringId::UnlockFailed); ++id) {
         expected.insert(id);
     }
     for (const LangId language : {kEnglishLangId, kJapanese}) {
