@@ -1,5 +1,6 @@
 #include "videosurface.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,9 +13,9 @@ namespace {
 
 constexpr int kOverlayTop = 10;
 constexpr int kOverlayEmSize = 72;
-// A scan counts thousands of files a second; the screen shows one count a
-// frame of them.
-constexpr qint64 kFrameMs = 16;
+// A scan counts thousands of files a second. Ten counts a second read as a
+// steady rise, and each costs the scan a paint of large outlined digits.
+constexpr qint64 kCounterIntervalMs = 100;
 
 }  // namespace
 
@@ -31,6 +32,7 @@ void VideoSurface::SetOverlayShown(bool shown) {
     m_overlayShown = shown;
     if (shown) {
         m_scanCounter = 0;
+        m_lastCounterPaint.invalidate();
     }
     repaint();
 }
@@ -42,12 +44,19 @@ void VideoSurface::ShowFinalScanCounter(int count) {
 }
 
 void VideoSurface::ShowScanCounter(int count) {
+    // The scan's first report is the 0 already shown; its first file shows
+    // at once, later ones at the pace above.
+    const bool changed = count != m_scanCounter;
     m_scanCounter = count;
-    if (m_lastCounterPaint.isValid() && m_lastCounterPaint.elapsed() < kFrameMs) {
+    if (!changed ||
+        (m_lastCounterPaint.isValid() && m_lastCounterPaint.elapsed() < kCounterIntervalMs)) {
         return;
     }
-    // The scan holds the user-interface thread: the count must show now.
+    // The scan holds the user-interface thread: the count is painted now,
+    // and the window composes it (and answers the desktop) before the scan
+    // goes on. The user's input waits until the scan has ended.
     repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_lastCounterPaint.start();
 }
 

@@ -20,7 +20,7 @@ public:
     // new count at 0.
     void SetOverlayShown(bool shown);
     bool IsOverlayShown() const { return m_overlayShown; }
-    // Painted at once, at most once a display frame.
+    // Painted at once when it changed, at most ten times a second.
     void ShowScanCounter(int count) override;
     // The count a scan ended with, painted at once.
     void ShowFinalScanCounter(int count);

@@ -410,7 +410,7 @@ private:
     bool m_grabbing = false;
 };
 
-TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideoOnceAFrame) {
+TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideoTenTimesASecond) {
     const fs::path card = test::FreshFolder("large-card");
     constexpr int kRecordings = 600;
     for (int recording = 0; recording < kRecordings; ++recording) {
@@ -429,7 +429,7 @@ TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideoOnceAFrame) {
 
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), kRecordings);
     EXPECT_EQ(surface.ScanCounter(), m_window->Catalog().ScanCount());
-    EXPECT_LE(watcher.paints, openMs / 16 + 3) << "no more than one a frame";
+    EXPECT_LE(watcher.paints, openMs / 100 + 3) << "no more than ten a second";
     EXPECT_LT(watcher.paints, kRecordings / 10);
     EXPECT_FALSE(watcher.midScan.isNull()) << "the count shows while the scan runs";
     test::KeepScreenshot(watcher.midScan, u"open-scan-counter"_s);
