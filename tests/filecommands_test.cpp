@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -26,6 +28,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "qtsupport/listinput.h"
+#include "qtsupport/modal.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "startpending.h"
@@ -247,6 +250,20 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
     }
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE"}));
+
+    // The question itself, as the user meets it: one file to overwrite.
+    const fs::path asked = test::FreshFolder("asked-backup");
+    samplegen::WriteFile(asked / "FILE0004.AVI", {'k', 'e', 'e', 'p'});
+    {
+        const ScopedMessageBoxAnswerer shown(nullptr);
+        test::WhenShown<QMessageBox>([](QMessageBox& box) {
+            test::KeepScreenshot(box.grab().toImage(), u"overwrite-question"_s);
+            box.button(QMessageBox::Cancel)->click();
+        });
+        SaveInto(asked);
+    }
+    EXPECT_EQ(ReadBytes(asked / "FILE0004.AVI"), "keep");
+    EXPECT_EQ(ReadBytes(asked / "FILE0001.AVI"), ReadBytes(card / "FILE0001.AVI"));
 
     // The opened folder as its own destination: nothing is asked or touched.
     m_boxes.clear();

@@ -20,7 +20,6 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "application.h"
@@ -34,6 +33,7 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "pictureindicator.h"
+#include "qtsupport/modal.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/widgetinput.h"
@@ -420,24 +420,6 @@ TEST_F(MainWindowTest, WithTheEngineThePositionSliderFollowsPlayback) {
     EXPECT_FALSE(window.Player().IsPlaying());
 }
 
-// Runs action once the modal widget of type Modal opens (a menu or a dialog
-// the window runs in its own event loop).
-template <typename Modal>
-void WhenShown(std::function<void(Modal&)> action) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        QWidget* open = QApplication::activePopupWidget() != nullptr
-                            ? QApplication::activePopupWidget()
-                            : QApplication::activeModalWidget();
-        if (auto* modal = qobject_cast<Modal*>(open)) {
-            poll->stop();
-            poll->deleteLater();
-            action(*modal);
-        }
-    });
-    poll->start(50);
-}
-
 TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindowTakes) {
     WriteSettings("[UI]\nLANGID=JPN\n");
     const auto window = Open();
@@ -445,10 +427,10 @@ TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindow
     const QString japaneseTitle = recordings.headerItem()->text(1);
 
     bool configured = false;
-    WhenShown<QMenu>([&](QMenu& menu) {
+    test::WhenShown<QMenu>([&](QMenu& menu) {
         ASSERT_GE(menu.actions().size(), 2);
         EXPECT_EQ(menu.actions()[0]->text(), LoadUiString(StringId::ConfigurationTip));
-        WhenShown<SettingsDialog>([&](SettingsDialog& dialog) {
+        test::WhenShown<SettingsDialog>([&](SettingsDialog& dialog) {
             auto* languages = dialog.findChild<QComboBox*>(u"languageCombo"_s);
             languages->setCurrentIndex(languages->findText(u"English"_s));
             QTest::mouseClick(dialog.findChild<QPushButton*>(u"okButton"_s), Qt::LeftButton);
