@@ -9,8 +9,9 @@ namespace tavrel {
 
 // Copy progress on the status board for a copy that holds the user-interface
 // thread for minutes: after each step the window's other events are handled
-// too, so it keeps painting and answers the desktop's "are you alive" pings,
-// while the user's input waits until the copy has ended.
+// too, and so every few megabytes within a file, so it keeps painting and
+// answers the desktop's "are you alive" pings, while the user's input waits
+// until the copy has ended.
 class ResponsiveProgress : public StatusBoardView {
 public:
     explicit ResponsiveProgress(StatusBoardView& board) : m_board(board) {}
@@ -20,6 +21,9 @@ public:
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void HideBoard() override { m_board.HideBoard(); }
+    void CopyGoesOn() override {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 
 private:
     StatusBoardView& m_board;

@@ -118,6 +118,9 @@ public:
     // Shows the board with the percentage and repaints it at once.
     virtual void SetProgress(int percent) = 0;
     virtual void HideBoard() = 0;
+    // Called every few megabytes of a copy between two steps of progress:
+    // a large recording copies for minutes.
+    virtual void CopyGoesOn() {}
 };
 
 // Questions the file operations put to the user.

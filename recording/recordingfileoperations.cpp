@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "directorypath.h"
 #include "filecopy.h"
@@ -58,6 +60,12 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
     if (m_statusBoard != nullptr) {
         m_statusBoard->SetProgress(0);
     }
+    const std::function<void()> copyGoesOn = [this] {
+        if (m_statusBoard != nullptr) {
+            m_statusBoard->CopyGoesOn();
+        }
+    };
+    std::set<std::string> foldersUsed;
     int progress = 0;
     for (const RecordingGroup& group : m_catalog.Groups()) {
         if (group.checked == 0) {
@@ -72,6 +80,9 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
             if (!IsFolder(folder)) {
                 MakeDirectoryPath(folder);
             }
+            if (foldersUsed.insert(folder).second) {
+                RemoveStaleCopies(folder);
+            }
             const std::string source = m_catalog.PathOf(index);
             // A file is never copied onto itself: that would be a question
             // whose only safe answer is no.
@@ -79,7 +90,7 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
                 !PathExists(target) || (!IsSameFile(source, target) && m_questions != nullptr &&
                                         m_questions->ConfirmOverwrite(target));
             // A failed copy leaves the destination as it was.
-            if (replace && !CopyFileSafely(source, target)) {
+            if (replace && !CopyFileSafely(source, target, copyGoesOn)) {
                 NoteFailure(source);
             }
             progress += 100;

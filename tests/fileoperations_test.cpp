@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "fakeviews.h"
+#include "filecopy.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "testsupport.h"
@@ -143,6 +148,67 @@ TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
     EXPECT_EQ(m_operations.Failures().count, 0);
     EXPECT_EQ(ReadText(m_root / "FILE0001.AVI"), before);
     EXPECT_FALSE(Writable(m_root / "MOVIE" / "EVGS0002.AVI"));
+}
+
+TEST_F(FileOperations, CopyTakesRegularFilesOnlyAndNeverFollowsALink) {
+    // Swapped since the folder was opened: a FIFO, which an ordinary open
+    // would wait on for ever, and a link to a file off the card.
+    const fs::path elsewhere = test::FreshFolder("elsewhere") / "private.AVI";
+    samplegen::WriteFile(elsewhere, {'o', 'w', 'n'});
+    fs::remove(m_root / "FILE0001.AVI");
+    ASSERT_EQ(::mkfifo((m_root / "FILE0001.AVI").c_str(), 0644), 0);
+    fs::remove(m_root / "FILE0004.AVI");
+    fs::create_symlink(elsewhere, m_root / "FILE0004.AVI");
+    m_groups.checked = {0};
+
+    ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
+    EXPECT_EQ(m_operations.Failures().count, 2);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0001.AVI").string());
+    EXPECT_FALSE(fs::exists(m_destination / "FILE0001.AVI"));
+    EXPECT_FALSE(fs::exists(m_destination / "FILE0004.AVI"));
+    EXPECT_TRUE(fs::exists(m_destination / "MOVIE" / "FILE0003.AVI"));
+    EXPECT_EQ(ReadText(elsewhere), "own");
+}
+
+TEST_F(FileOperations, ACopyKilledHalfWayLeavesNothingAndClearsWhatEarlierOnesLeft) {
+    const fs::path killed = test::FreshFolder("killed");
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        CopyFileSafely((m_root / "FILE0001.AVI").string(), (killed / "FILE0001.AVI").string(),
+                       [] { ::raise(SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_empty(killed));
+
+    // Where the file system has no unnamed files, a killed copy leaves a
+    // hidden temporary file: the next backup into its folder removes it,
+    // but not one a copy under way still holds, nor anything else.
+    const fs::path stale = m_destination / ".tavrel-copy-k1LLed";
+    const fs::path underWay = m_destination / ".tavrel-copy-Bu5y00";
+    const fs::path link = m_destination / ".tavrel-copy-L1nk00";
+    const fs::path otherName = m_destination / ".tavrel-copy-toolong";
+    for (const fs::path& file : {stale, underWay, otherName}) {
+        samplegen::WriteFile(file, {'t'});
+    }
+    const fs::path elsewhere = test::FreshFolder("elsewhere") / "kept";
+    samplegen::WriteFile(elsewhere, {'k'});
+    fs::create_symlink(elsewhere, link);
+    const int held = ::open(underWay.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    m_groups.checked = {1};
+    ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
+    ::close(held);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(underWay));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(otherName));
+    EXPECT_EQ(ReadText(elsewhere), "k");
+    EXPECT_TRUE(fs::exists(m_destination / "FILE0005.AVI"));
 }
 
 TEST_F(FileOperations, DeletionsAndUnlocksThatFailAreCountedWithTheFirstPath) {
