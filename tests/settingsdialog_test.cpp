@@ -24,6 +24,7 @@
 #include "appsettings.h"
 #include "languagetable.h"
 #include "qtsupport/qtprinters.h"
+#include "qtsupport/screenshot.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -183,6 +184,8 @@ TEST_F(SettingsDialogTest, LanguageApplyShowsTheDialogInThatLanguageAndCancelKee
         EXPECT_EQ(AppSettings::Instance().LanguageIndex(), c.chosen);
         EXPECT_EQ(AppSettings::Instance().LanguageId(), c.after);
         EXPECT_EQ(DialogTexts(*dialog), TextsIn(c.after));
+        test::KeepScreenshot(dialog->grab().toImage(),
+                             c.after == kJapanese ? u"settings-japanese"_s : u"settings-english"_s);
         EXPECT_EQ(m_announced, (Announcements{{"language", c.chosen}}));
 
         Click(*dialog, "cancelButton");
