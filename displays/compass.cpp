@@ -10,7 +10,9 @@
 
 namespace tavrel {
 
-Compass::Compass(QWidget* parent) : QWidget(parent) {}
+Compass::Compass(QWidget* parent) : QWidget(parent) {
+    InstallReadOutAccessibility();
+}
 
 bool Compass::LoadHeadingImages() {
     std::vector<QImage> roses;
@@ -37,6 +39,7 @@ void Compass::SetHeading(int degrees) {
     // The rose turns the other way from the vehicle: north moves left when it
     // heads east.
     const std::int64_t r = ((360 - std::int64_t{degrees}) % 360 + 360) % 360;
+    m_headingDegrees = static_cast<int>((360 - r) % 360);
     std::int64_t s = r / 45;
     if (r - 45 * s > 22) {
         ++s;
@@ -55,6 +58,13 @@ bool Compass::SetImageIndex(unsigned index) {
     m_imageIndex = index;
     update();
     return true;
+}
+
+QString Compass::AccessibleValue() const {
+    if (m_imageIndex == 0) {
+        return {};
+    }
+    return QString::number(m_headingDegrees) + u'\u00B0';
 }
 
 void Compass::paintEvent(QPaintEvent*) {

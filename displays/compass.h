@@ -3,16 +3,18 @@
 #include <vector>
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include "catalogviews.h"
+#include "readoutaccessible.h"
 
 namespace tavrel {
 
 // The heading as a compass rose turned so that the direction of travel points
 // up: one picture per 45-degree sector, and the first one in greyscale while
 // there is no heading.
-class Compass : public QWidget, public CompassView {
+class Compass : public QWidget, public CompassView, public ReadOutValue {
 public:
     explicit Compass(QWidget* parent = nullptr);
 
@@ -28,6 +30,10 @@ public:
     bool SetImageIndex(unsigned index);
     unsigned ImageIndex() const { return m_imageIndex; }
 
+    // The heading last given, in whole degrees from 0 to 359, "90°"; empty
+    // while there is none.
+    QString AccessibleValue() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -36,6 +42,7 @@ private:
     // The first rose in grey, made once rather than at every paint.
     QImage m_noHeadingImage;
     unsigned m_imageIndex = 0;
+    int m_headingDegrees = 0;
 };
 
 }  // namespace tavrel

@@ -6,7 +6,9 @@
 
 namespace tavrel {
 
-PictureIndicator::PictureIndicator(QWidget* parent) : QWidget(parent) {}
+PictureIndicator::PictureIndicator(QWidget* parent) : QWidget(parent) {
+    InstallReadOutAccessibility();
+}
 
 void PictureIndicator::SetImage(const QImage& picture) {
     m_image = picture;
@@ -17,6 +19,20 @@ void PictureIndicator::SetImage(const QImage& picture) {
 void PictureIndicator::SetActive(bool active) {
     m_active = active;
     update();
+}
+
+void PictureIndicator::SetStateTexts(const QString& active, const QString& inactive) {
+    m_activeText = active;
+    m_inactiveText = inactive;
+}
+
+QString PictureIndicator::AccessibleValue() const {
+    return m_active ? m_activeText : m_inactiveText;
+}
+
+QAccessible::Role PictureIndicator::AccessibleRole() const {
+    return m_activeText.isEmpty() && m_inactiveText.isEmpty() ? QAccessible::Graphic
+                                                              : QAccessible::StaticText;
 }
 
 void PictureIndicator::paintEvent(QPaintEvent*) {

@@ -76,6 +76,15 @@ enum class StringId : uint {
     CopyFailed = 200,
     DeleteFailed = 201,
     UnlockFailed = 202,
+    // What screen readers call the controls that have no tooltip text.
+    PositionSliderName = 204,
+    SpeedName = 205,
+    HeadingName = 206,
+    GpsFixName = 207,
+    GpsFixYes = 208,
+    GpsFixNo = 209,
+    VideoName = 210,
+    GSensorGraphName = 211,
 };
 
 constexpr uint Number(StringId id) {

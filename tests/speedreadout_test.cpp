@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include <QMouseEvent>
@@ -30,6 +31,23 @@ TEST(SpeedReadoutTest, ShowsTheSpeedInThreePlacesAndBlanksWithoutAFix) {
 
     readout.SetSpeed(true, 65535);
     EXPECT_EQ(readout.SpeedText(), u"65535"_s);
+}
+
+TEST(SpeedReadoutTest, InMilesPerHourShowsTenSixteenthsOfTheSpeedCutDown) {
+    SpeedReadout readout;
+    readout.SetSpeed(true, 100);
+    readout.SetUnit(SpeedUnit::MilesPerHour);
+    EXPECT_EQ(readout.SpeedText(), u" 62"_s) << "the speed given before shows in the new unit";
+    EXPECT_EQ(readout.UnitText(), u"mph"_s);
+    const std::pair<std::uint16_t, QString> cases[] = {
+        {0, u"  0"_s}, {15, u"  9"_s}, {16, u" 10"_s}, {65535, u"40959"_s}};
+    for (const auto& [kmh, shown] : cases) {
+        readout.SetSpeed(true, kmh);
+        EXPECT_EQ(readout.SpeedText(), shown) << kmh;
+    }
+    readout.SetUnit(SpeedUnit::KilometresPerHour);
+    EXPECT_EQ(readout.SpeedText(), u"65535"_s);
+    EXPECT_EQ(readout.UnitText(), u"Km/h"_s);
 }
 
 // The main window, which moves itself on a press of its surface and

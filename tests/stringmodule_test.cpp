@@ -60,6 +60,10 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     for (uint id = Number(StringId::OpenTip); id <= Number(StringId::UnlockFailed); ++id) {
         expected.insert(id);
     }
+    for (uint id = Number(StringId::PositionSliderName); id <= Number(StringId::GSensorGraphName);
+         ++id) {
+        expected.insert(id);
+    }
     for (const LangId language : {kEnglishLangId, kJapanese}) {
         std::set<uint> found;
         for (uint id = 0; id < 0x10000; ++id) {

@@ -120,4 +120,12 @@ bool AppSettings::SetLastFolder(QString& folder) const {
     return WriteProfileString(m_iniPath, u"UI", u"Folder", folder);
 }
 
+bool AppSettings::ReadSpeedInMph() const {
+    return ReadInt(u"UI", u"SPEED_MPH", 0) == 1;
+}
+
+bool AppSettings::WriteSpeedInMph(bool mph) const {
+    return WriteInt(u"UI", u"SPEED_MPH", mph ? 1 : 0);
+}
+
 }  // namespace tavrel

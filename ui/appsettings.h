@@ -61,6 +61,11 @@ public:
     // does not exist. False when the file could not be written.
     bool SetLastFolder(QString& folder) const;
 
+    // [UI] SPEED_MPH: 1 when the speed read-out shows miles per hour; any
+    // other value, and a missing key, mean km/h.
+    bool ReadSpeedInMph() const;
+    bool WriteSpeedInMph(bool mph) const;
+
 private:
     // Empty when the working directory could not be found; every read then
     // gives its default and every write fails.

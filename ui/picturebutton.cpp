@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "colormatrix.h"
+#include "focusframe.h"
 #include "numberedresources.h"
 
 namespace tavrel {
@@ -33,6 +34,10 @@ QPixmap DrawPicture(const QImage& picture, QSize size, qreal pixelRatio, QPoint 
 
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
     setMouseTracking(true);
+    // The keyboard reaches the buttons by Tab; a click leaves the focus
+    // where it was, so the window's keys (Space above all) keep working
+    // after a button has been clicked.
+    setFocusPolicy(Qt::TabFocus);
     m_hoverTimer.setSingleShot(true);
     m_hoverTimer.setInterval(1);
     connect(&m_hoverTimer, &QTimer::timeout, this, &PictureButton::OnHover);
@@ -126,6 +131,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     m_current = ChooseLook();
     QPainter painter(this);
     painter.drawPixmap(0, 0, Image(*m_current));
+    DrawFocusFrame(*this, painter);
 }
 
 void PictureButton::resizeEvent(QResizeEvent* event) {

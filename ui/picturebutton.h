@@ -15,7 +15,8 @@ namespace tavrel {
 // A push button drawn from PNG pictures: a standard picture and an optional
 // alternate one, each prepared once in normal, pressed and hover form, plus a
 // greyscale form of the standard picture. In toggle mode each click switches
-// between the two pictures.
+// between the two pictures. Only the Tab key gives it the keyboard focus,
+// which it then shows with a frame.
 class PictureButton : public QPushButton {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include <QBitmap>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -204,6 +205,17 @@ void RecordingListBase::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());
+    Activate(index.isValid() ? index.row() : -1);
+}
+
+void RecordingListBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    // Taken here: passed on, it would press the window's default button too.
+    event->accept();
+    const QModelIndex index = currentIndex();
     Activate(index.isValid() ? index.row() : -1);
 }
 

@@ -22,8 +22,8 @@ struct ListColumn {
 
 // What the run list and the recording list share: a report of text columns
 // with a lock picture at the start of each row, grid lines, whole-row
-// selection, the highlight of the current row and the double click that asks
-// for a row to be played. The lists keep no recording data of their own.
+// selection, the highlight of the current row and the double click (or Enter)
+// that asks for a row to be played. The lists keep no recording data of their own.
 class RecordingListBase : public QTreeWidget {
     Q_OBJECT
 
@@ -63,6 +63,8 @@ protected:
     void ScrollToRow(int row);
 
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Enter on the current row does what a double click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::span<const ListColumn> m_columns;
