@@ -104,7 +104,14 @@ MainWindow::MainWindow(std::string engineLibrary, QWidget* parent)
 
     CreateControls();
     ConnectSignals();
+    // Before the tooltips, which name the keys.
+    CreateKeys();
     InitDialog();
+    WatchControls();
+    SetFocusOrder();
+    NameControls();
+    // A folder or a recording dropped on the window opens.
+    setAcceptDrops(true);
 }
 
 void MainWindow::CreateControls() {
@@ -315,11 +322,14 @@ void MainWindow::SetUpPictures() {
 
     m_videoFrame->show();
     m_speedReadout->SetSpeed(true, 0);
+    // Km/h unless the user chose mph before.
+    m_speedReadout->SetUnit(AppSettings::Instance().ReadSpeedInMph()
+                                ? SpeedUnit::MilesPerHour
+                                : SpeedUnit::KilometresPerHour);
 }
 
-void MainWindow::RegisterTooltips() {
-    m_toolTip.RemoveAllTools();
-    const std::pair<QWidget*, StringId> tools[] = {
+std::vector<std::pair<QWidget*, StringId>> MainWindow::TooltipTexts() const {
+    return {
         {m_aboutButton, StringId::AboutTip},
         {m_configButton, StringId::ConfigurationTip},
         {m_deleteButton, StringId::DeleteTip},
@@ -346,9 +356,14 @@ void MainWindow::RegisterTooltips() {
         {m_mediumPresetButton, StringId::MediumWindowTip},
         {m_largePresetButton, StringId::LargeWindowTip},
     };
+}
+
+void MainWindow::RegisterTooltips() {
+    m_toolTip.RemoveAllTools();
     const ToolEntry entry{std::nullopt, Bitmap::CheckMark};
-    for (const auto& [window, label] : tools) {
-        m_toolTip.AddTool(window, LoadUiString(label), entry);
+    // The tooltips name the window's keys after the table's text.
+    for (const auto& [window, label] : TooltipTexts()) {
+        m_toolTip.AddTool(window, LoadUiString(label) + KeyHint(window), entry);
     }
 }
 
@@ -356,12 +371,14 @@ void MainWindow::OnLanguageChanged() {
     m_runList->ReloadColumnTitles();
     m_recordingList->ReloadColumnTitles();
     RegisterTooltips();
+    NameControls();
 }
 
 void MainWindow::OnMapChanged() {
     m_mapType = AppSettings::Instance().ReadMapType();
     m_mapView->SetMapType(m_mapType);
     m_mapView->LoadMapPage();
+    NameControls();
 }
 
 }  // namespace tavrel

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QRect>
@@ -72,6 +74,10 @@ public:
     // the first recording starts half a second later. A folder that does not
     // exist or holds no recording leaves the lists empty.
     void OpenFolder(QString folder);
+    // A folder opens as OPEN opens it; a recording opens its folder and is
+    // the one that starts. False, and nothing done, for anything else and
+    // while the recordings listed are about to start.
+    bool OpenPath(const QString& path);
 
 public slots:
     // The interface language changed: column titles and tooltips again.
@@ -93,6 +99,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a press on the window's own surface started.
@@ -104,6 +113,8 @@ private:
     void InitDialog();
     void InitEngine();
     void SetUpPictures();
+    // The controls with a tooltip and the string that labels each.
+    std::vector<std::pair<QWidget*, StringId>> TooltipTexts() const;
     void RegisterTooltips();
 
     // mainwindow_layout.cpp: size, painting, mouse and display modes.
@@ -126,6 +137,8 @@ private:
     void ShowSettings();
     void ShowAbout();
     void StopAndSaveWindowRect();
+    // km/h and mph in turn, kept in the settings.
+    void ToggleSpeedUnit();
 
     // mainwindow_engine.cpp: what the engine reports.
     void OnEngineError();
@@ -157,6 +170,8 @@ private:
     // previous: the recording that was current, whose run's tracks may go.
     void StartFromList(int index, int previous);
     void OnSeekRequested(int position);
+    // The engine goes there on the next seek tick, the displays at once.
+    void RequestSeek(std::int64_t targetMs);
     void OnVolumeMoved(int position);
     void Play();
     void Stop();
@@ -179,6 +194,26 @@ private:
     // command that needs the files left alone.
     void HaltPlayback();
     int CurrentRecording() const;
+
+    // mainwindow_open.cpp: OPEN and what is dropped on the window.
+    // Stops what plays for a new folder; false while the recordings listed
+    // are about to start.
+    bool BeginOpen();
+    void OpenFolderStartingAt(QString folder, const QString& recording);
+
+    // mainwindow_keys.cpp: the window's keys, the order the Tab key follows,
+    // and the names and descriptions assistive technologies read.
+    void CreateKeys();
+    void SetFocusOrder();
+    void WatchControls();
+    void NameControls();
+    // " (Space)": the window's keys for a control's command, or nothing.
+    QString KeyHint(const QWidget* control) const;
+    // The focused control takes the key for itself instead of the window.
+    bool FocusKeepsKey(const QObject* focused, const QKeyEvent& key) const;
+    void SeekBy(std::int64_t deltaMs);
+    void StepVolume(int step);
+    void StartNeighbour(int step);
 
     // The catalog and the work done on its recordings, side by side.
     RecordingCatalog m_catalog;
@@ -267,6 +302,13 @@ private:
     std::optional<OncePlaying> m_oncePlaying;
 
     std::unique_ptr<ResponsiveProgress> m_copyProgress;
+
+    // Each window key and the control whose command it gives.
+    struct WindowKey {
+        QAction* action;
+        const QWidget* control;
+    };
+    std::vector<WindowKey> m_windowKeys;
 
     QTimer m_marqueeTimer;
     QTimer m_seekTimer;

@@ -13,6 +13,7 @@
 #include "mainwindow.h"
 #include "mapview.h"
 #include "settingsdialog.h"
+#include "speedreadout.h"
 #include "stringmodule.h"
 
 namespace tavrel {
@@ -41,6 +42,12 @@ void MainWindow::ToggleGSensor() {
     AppSettings::Instance().WriteInt(u"UI", u"GSNR_ENABLE", m_gsensorEnabled ? 1 : 0);
 }
 
+void MainWindow::ToggleSpeedUnit() {
+    const bool mph = m_speedReadout->Unit() != SpeedUnit::MilesPerHour;
+    m_speedReadout->SetUnit(mph ? SpeedUnit::MilesPerHour : SpeedUnit::KilometresPerHour);
+    AppSettings::Instance().WriteSpeedInMph(mph);
+}
+
 void MainWindow::ShowAbout() {
     AboutDialog about(this);
     about.exec();
@@ -55,6 +62,7 @@ void MainWindow::ShowSettings() {
         m_mapType = dialog.MapChoice();
         m_mapView->SetMapType(m_mapType);
         m_mapView->LoadMapPage();
+        NameControls();
     }
 }
 

@@ -1,7 +1,6 @@
 // The window's size, shape and painting, the mouse on its own surface (moving,
 // the grip and the splitters) and its display modes.
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -288,12 +287,10 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
         QDialog::mouseDoubleClickEvent(event);
         return;
     }
-    const QPoint point = event->position().toPoint();
-    if (m_speedReadout->geometry().contains(point)) {
-        const QPoint local = m_speedReadout->mapFromParent(point);
-        QMouseEvent forwarded(QEvent::MouseButtonDblClick, QPointF(local), event->globalPosition(),
-                              Qt::LeftButton, event->buttons(), event->modifiers());
-        QApplication::sendEvent(m_speedReadout, &forwarded);
+    // The read-out leaves its double click to the window, which keeps the
+    // unit in its settings.
+    if (m_speedReadout->geometry().contains(event->position().toPoint())) {
+        ToggleSpeedUnit();
         return;
     }
     ToggleMaximise();

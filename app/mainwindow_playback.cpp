@@ -160,7 +160,10 @@ void MainWindow::StartFromList(int index, int previous) {
 }
 
 void MainWindow::OnSeekRequested(int position) {
-    const std::int64_t targetMs = SeekTargetMs(position, m_player.GetLength());
+    RequestSeek(SeekTargetMs(position, m_player.GetLength()));
+}
+
+void MainWindow::RequestSeek(std::int64_t targetMs) {
     m_pendingSeekMs.store(targetMs);
     // The displays jump at once; the engine follows on the next seek tick.
     ShowFixResult(m_catalog.Telemetry().SyncDisplaysToTime(static_cast<std::uint64_t>(targetMs),

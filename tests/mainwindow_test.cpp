@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -24,6 +25,7 @@
 
 #include "application.h"
 #include "appsettings.h"
+#include "compass.h"
 #include "filedialogs.h"
 #include "gsensorgraph.h"
 #include "languagetable.h"
@@ -36,10 +38,12 @@
 #include "qtsupport/modal.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
+#include "qtsupport/screenshot.h"
 #include "qtsupport/widgetinput.h"
 #include "recordinglist.h"
 #include "runlist.h"
 #include "settingsdialog.h"
+#include "speedreadout.h"
 #include "stringmodule.h"
 #include "testsupport.h"
 #include "videoframe.h"
@@ -164,6 +168,8 @@ TEST_F(MainWindowTest, ReRegistersEveryTooltipInTheInterfaceLanguage) {
     struct Tool {
         const char* control;
         StringId label;
+        // The window's keys for the control's command, after the table's text.
+        QString keys = {};
     };
     const Tool tools[] = {
         {"aboutButton", StringId::AboutTip},
@@ -179,14 +185,14 @@ TEST_F(MainWindowTest, ReRegistersEveryTooltipInTheInterfaceLanguage) {
         {"mapToggleButton", StringId::MapTip},
         {"maximiseButton", StringId::MaximiseTip},
         {"minimiseButton", StringId::MinimiseTip},
-        {"openButton", StringId::OpenTip},
-        {"playButton", StringId::PlayPauseTip},
+        {"openButton", StringId::OpenTip, u" (Ctrl+O)"_s},
+        {"playButton", StringId::PlayPauseTip, u" (Space)"_s},
         {"saveAsButton", StringId::SaveAsTip},
         {"slowerButton", StringId::SlowerTip},
         {"snapshotButton", StringId::SnapshotTip},
         {"stopButton", StringId::StopTip},
-        {"muteButton", StringId::MuteTip},
-        {"volumeSlider", StringId::VolumeTip},
+        {"muteButton", StringId::MuteTip, u" (M)"_s},
+        {"volumeSlider", StringId::VolumeTip, u" (Up, Down)"_s},
         {"speedReadout", StringId::SpeedUnitTip},
         {"smallPresetButton", StringId::SmallWindowTip},
         {"mediumPresetButton", StringId::MediumWindowTip},
@@ -195,8 +201,9 @@ TEST_F(MainWindowTest, ReRegistersEveryTooltipInTheInterfaceLanguage) {
     for (const Tool& tool : tools) {
         const QWidget& control = Child(*window, tool.control);
         EXPECT_EQ(window->ToolTip().ToolCount(&control), 1) << tool.control;
-        EXPECT_EQ(window->ToolTip().ToolLabel(&control), LoadUiString(tool.label)) << tool.control;
-        EXPECT_FALSE(window->ToolTip().ToolLabel(&control).isEmpty()) << tool.control;
+        EXPECT_EQ(window->ToolTip().ToolLabel(&control), LoadUiString(tool.label) + tool.keys)
+            << tool.control;
+        EXPECT_FALSE(LoadUiString(tool.label).isEmpty()) << tool.control;
     }
 }
 
@@ -464,6 +471,212 @@ TEST_F(MainWindowTest, TheVideoSurfaceShowsTheScanCounterOnlyWithItsOverlay) {
     EXPECT_NE(counted, plain);
     surface.ShowScanCounter(7);
     EXPECT_NE(test::RenderWidget(surface), counted);
+}
+
+// What a screen reader finds: every control named and described in the
+// interface language, again after the language changes; the read-outs'
+// values; the lists' cells.
+TEST_F(MainWindowTest, ScreenReadersFindEveryControlNamedInEitherLanguage) {
+    const auto window = Open();
+    const fs::path card = test::FreshFolder("named");
+    test::WriteRecording(card / "FILE0001.AVI",
+                         samplegen::BuildRecording(test::ShortRecording(2, {})));
+    ASSERT_EQ(window->Catalog().FillFromFolder(card.string()), 1);
+    const auto accessible = [&](const char* name) {
+        QAccessibleInterface* found = QAccessible::queryAccessibleInterface(&Child(*window, name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+
+    struct Named {
+        const char* control;
+        StringId name;
+        QAccessible::Role role;
+        // The window's keys, which the description names after the name.
+        QString keys = {};
+    };
+    const Named named[] = {
+        {"playButton", StringId::PlayPauseTip, QAccessible::Button, u" (Space)"_s},
+        {"stopButton", StringId::StopTip, QAccessible::Button},
+        {"slowerButton", StringId::SlowerTip, QAccessible::Button},
+        {"fasterButton", StringId::FasterTip, QAccessible::Button},
+        {"openButton", StringId::OpenTip, QAccessible::Button, u" (Ctrl+O)"_s},
+        {"snapshotButton", StringId::SnapshotTip, QAccessible::Button},
+        {"saveAsButton", StringId::SaveAsTip, QAccessible::Button},
+        {"deleteButton", StringId::DeleteTip, QAccessible::Button},
+        {"muteButton", StringId::MuteTip, QAccessible::Button, u" (M)"_s},
+        {"loopButton", StringId::AutoPlayNextTip, QAccessible::Button},
+        {"kmlButton", StringId::KmlTip, QAccessible::Button},
+        {"mapToggleButton", StringId::MapTip, QAccessible::Button},
+        {"gsensorToggleButton", StringId::GSensorTip, QAccessible::Button},
+        {"unlockButton", StringId::UnlockTip, QAccessible::Button},
+        {"smallPresetButton", StringId::SmallWindowTip, QAccessible::Button},
+        {"mediumPresetButton", StringId::MediumWindowTip, QAccessible::Button},
+        {"largePresetButton", StringId::LargeWindowTip, QAccessible::Button},
+        {"minimiseButton", StringId::MinimiseTip, QAccessible::Button},
+        {"maximiseButton", StringId::MaximiseTip, QAccessible::Button},
+        {"closeButton", StringId::CloseTip, QAccessible::Button},
+        {"aboutButton", StringId::AboutTip, QAccessible::Button},
+        {"volumeSlider", StringId::VolumeTip, QAccessible::Slider, u" (Up, Down)"_s},
+        {"positionSlider", StringId::PositionSliderName, QAccessible::Slider,
+         u" (Left, Right, Shift+Left, Shift+Right)"_s},
+        {"gpsIndicator", StringId::GpsFixName, QAccessible::StaticText},
+        {"compass", StringId::HeadingName, QAccessible::StaticText},
+        {"videoSurface", StringId::VideoName, QAccessible::Client, u" (F, F11, Esc)"_s},
+        {"gsensorGraph", StringId::GSensorGraphName, QAccessible::Client},
+        {"runList", StringId::GroupColumn, QAccessible::Tree},
+        {"recordingList", StringId::FileLabel, QAccessible::Tree, u" (PgUp, PgDown)"_s},
+    };
+    auto& speed = Child<SpeedReadout>(*window, "speedReadout");
+    auto& gps = Child<PictureIndicator>(*window, "gpsIndicator");
+    auto& compass = Child<Compass>(*window, "compass");
+    QString englishPlay;
+    for (const int language : {kEnglishLanguageIndex, FindLanguageIndex(u"JPN")}) {
+        ASSERT_TRUE(AppSettings::Instance().SetLanguage(language));
+        window->OnLanguageChanged();
+        SCOPED_TRACE(LanguageCode(language).toStdString());
+        for (const Named& control : named) {
+            QAccessibleInterface* found = accessible(control.control);
+            ASSERT_NE(found, nullptr);
+            const QString name = LoadUiString(control.name);
+            EXPECT_FALSE(name.isEmpty()) << control.control;
+            EXPECT_EQ(found->text(QAccessible::Name), name) << control.control;
+            EXPECT_EQ(found->text(QAccessible::Description), name + control.keys)
+                << control.control;
+            EXPECT_EQ(found->role(), control.role) << control.control;
+        }
+        QAccessibleInterface* readout = accessible("speedReadout");
+        EXPECT_EQ(readout->text(QAccessible::Name), LoadUiString(StringId::SpeedName));
+        EXPECT_EQ(readout->text(QAccessible::Description), LoadUiString(StringId::SpeedUnitTip));
+        EXPECT_EQ(readout->role(), QAccessible::StaticText);
+        EXPECT_EQ(accessible("mapView")->text(QAccessible::Name),
+                  LoadUiString(StringId::MapPageName));
+        EXPECT_EQ(accessible("logo")->role(), QAccessible::Graphic);
+
+        gps.SetActive(true);
+        EXPECT_EQ(accessible("gpsIndicator")->text(QAccessible::Value),
+                  LoadUiString(StringId::GpsFixYes));
+        gps.SetActive(false);
+        EXPECT_EQ(accessible("gpsIndicator")->text(QAccessible::Value),
+                  LoadUiString(StringId::GpsFixNo));
+        if (language == kEnglishLanguageIndex) {
+            englishPlay = accessible("playButton")->text(QAccessible::Name);
+        }
+    }
+    EXPECT_NE(accessible("playButton")->text(QAccessible::Name), englishPlay)
+        << "the Japanese name";
+    EXPECT_EQ(accessible("gpsIndicator")->text(QAccessible::Value), u"なし"_s);
+
+    // The values as the read-outs show them; a screen reader speaks a label's
+    // text, which is the same.
+    speed.SetSpeed(true, 42);
+    QAccessibleInterface* readout = accessible("speedReadout");
+    EXPECT_EQ(readout->text(QAccessible::Value), u"42 Km/h"_s);
+    ASSERT_NE(readout->textInterface(), nullptr);
+    EXPECT_EQ(readout->textInterface()->text(0, readout->textInterface()->characterCount()),
+              u"42 Km/h"_s);
+    speed.SetUnit(SpeedUnit::MilesPerHour);
+    EXPECT_EQ(readout->text(QAccessible::Value), u"26 mph"_s);
+    speed.SetSpeed(false, 0);
+    EXPECT_EQ(readout->text(QAccessible::Value), QString());
+    compass.SetHeading(90);
+    EXPECT_EQ(accessible("compass")->text(QAccessible::Value), u"90°"_s);
+    compass.SetHeading(-45);
+    EXPECT_EQ(accessible("compass")->text(QAccessible::Value), u"315°"_s);
+    compass.ShowNoHeading();
+    EXPECT_EQ(accessible("compass")->text(QAccessible::Value), QString());
+
+    // Each cell of the lists, by row and column, once the lists have laid
+    // their rows out.
+    test::RunEventsFor(100);
+    QAccessibleTableInterface* recordings = accessible("recordingList")->tableInterface();
+    ASSERT_NE(recordings, nullptr);
+    EXPECT_EQ(recordings->rowCount(), 1);
+    EXPECT_EQ(recordings->columnCount(), 6);
+    QAccessibleInterface* fileName = recordings->cellAt(0, 1);
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(QAccessible::Name), u"FILE0001.AVI"_s);
+    QAccessibleTableInterface* runs = accessible("runList")->tableInterface();
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->rowCount(), 1);
+    ASSERT_NE(runs->cellAt(0, 0), nullptr);
+    EXPECT_EQ(runs->cellAt(0, 0)->text(QAccessible::Name),
+              Child<QTreeWidget>(*window, "runList").topLevelItem(0)->text(0));
+}
+
+// The keyboard reaches every command with Tab, as the window reads; Space
+// presses the button it reached and Enter starts the row of a list.
+TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
+    const auto window = Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const fs::path card = test::FreshFolder("tabbed");
+    // One run of two recordings.
+    for (int recording = 0; recording < 2; ++recording) {
+        test::WriteRecording(card / ("FILE000" + std::to_string(recording + 1) + ".AVI"),
+                             samplegen::BuildRecording(test::ShortRecording(
+                                 2, samplegen::WallClock{}.Plus(recording * 2))));
+    }
+    ASSERT_EQ(window->Catalog().FillFromFolder(card.string()), 1);
+    ASSERT_EQ(window->Catalog().Files().size(), 2u);
+    ASSERT_EQ(QApplication::focusWidget(), &Child(*window, "playButton"));
+
+    // The map page has stops of its own; the window's order goes round it.
+    const auto focused = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget& map = Child(*window, "mapView");
+        return focus == &map || map.isAncestorOf(focus) ? u"mapView"_s : focus->objectName();
+    };
+    QStringList order;
+    for (int press = 0; press < 60 && !(press > 0 && focused() == u"playButton"_s); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (order.isEmpty() || order.constLast() != focused()) {
+            order.append(focused());
+        }
+    }
+    const QStringList expected = {
+        u"fasterButton"_s,       u"muteButton"_s,        u"loopButton"_s,
+        u"kmlButton"_s,          u"mapToggleButton"_s,   u"gsensorToggleButton"_s,
+        u"unlockButton"_s,       u"speedReadout"_s,      u"smallPresetButton"_s,
+        u"mediumPresetButton"_s, u"largePresetButton"_s, u"minimiseButton"_s,
+        u"maximiseButton"_s,     u"closeButton"_s,       u"runList"_s,
+        u"recordingList"_s,      u"openButton"_s,        u"snapshotButton"_s,
+        u"saveAsButton"_s,       u"deleteButton"_s,      u"slowerButton"_s,
+        u"stopButton"_s,         u"playButton"_s,
+    };
+    EXPECT_EQ(order, expected);
+
+    // Space on the mute button reached by Tab mutes; after a click elsewhere
+    // the same Space is the window's play and pause.
+    auto& mute = Child<PictureButton>(*window, "muteButton");
+    mute.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&mute, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), &mute);
+    test::KeepScreenshot(window->grab().toImage(), u"keyboard-focus-on-mute"_s);
+    QTest::keyClick(&mute, Qt::Key_Space);
+    EXPECT_TRUE(mute.ShowAlt()) << "muted";
+    QTest::keyClick(&mute, Qt::Key_M);
+    EXPECT_FALSE(mute.ShowAlt()) << "M is the window's mute key";
+    QTest::mouseClick(&Child(*window, "videoSurface"), Qt::LeftButton);
+    QTest::keyClick(&mute, Qt::Key_Space);
+    EXPECT_FALSE(mute.ShowAlt()) << "Space went to play and pause";
+
+    // In the run list Space ticks the run Tab reached; Enter starts a row as
+    // a double click does, and Down moves to the next row first.
+    auto& runs = Child<QTreeWidget>(*window, "runList");
+    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
+    runs.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&runs, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), &runs);
+    QTest::keyClick(&runs, Qt::Key_Space);
+    EXPECT_EQ(runs.topLevelItem(0)->checkState(0), Qt::Checked);
+    recordings.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&recordings, Qt::Key_Down);
+    EXPECT_EQ(recordings.currentIndex().row(), 1);
+    QTest::keyClick(&recordings, Qt::Key_Return);
+    EXPECT_EQ(window->Catalog().CurrentFile(), 1);
 }
 
 TEST(Application, AStartupFailureShowsItsFaultsAndEndsWithCode1) {

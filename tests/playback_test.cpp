@@ -7,21 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "appsettings.h"
 #include "filedialogs.h"
 #include "gsensorgraph.h"
 #include "languagetable.h"
@@ -31,6 +37,7 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "pictureindicator.h"
+#include "playbackrules.h"
 #include "positionslider.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
@@ -41,6 +48,7 @@
 #include "stringmodule.h"
 #include "testsupport.h"
 #include "videosurface.h"
+#include "volumeslider.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,11 +68,12 @@ int SpeedAt(int recording, int second) {
 }
 
 // Three four-second drives: the first two one run, the third an hour later.
-samplegen::RecordingSpec CardRecording(int recording) {
+// The first may last longer.
+samplegen::RecordingSpec CardRecording(int recording, int firstSeconds = kSeconds) {
     samplegen::DriveSpec drive;
     drive.driveStart = {2026, 5, 1, 8, 0, 0};
-    drive.driveOffsetSeconds = recording < 2 ? recording * kSeconds : 3600;
-    drive.seconds = kSeconds;
+    drive.driveOffsetSeconds = recording == 0 ? 0 : recording == 1 ? firstSeconds : 3600;
+    drive.seconds = recording == 0 ? firstSeconds : kSeconds;
     drive.width = 160;
     drive.height = 120;
     drive.routeSeed = static_cast<std::uint32_t>(recording + 1);
@@ -75,11 +84,11 @@ samplegen::RecordingSpec CardRecording(int recording) {
     return spec;
 }
 
-fs::path MakeCard(const std::string& name) {
+fs::path MakeCard(const std::string& name, int firstSeconds = kSeconds) {
     const fs::path card = test::FreshFolder(name);
     for (int recording = 0; recording < 3; ++recording) {
         test::WriteRecording(card / ("FILE000" + std::to_string(recording + 1) + ".AVI"),
-                             samplegen::BuildRecording(CardRecording(recording)));
+                             samplegen::BuildRecording(CardRecording(recording, firstSeconds)));
     }
     return card;
 }
@@ -154,6 +163,35 @@ protected:
     }
 
     QImage Seen() { return test::SeenOnScreen(*m_window, Child("videoSurface")); }
+
+    // A key as the user types it: to whatever has the focus.
+    void Press(QKeyCombination key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : m_window.get(), key.key(),
+                        key.keyboardModifiers());
+    }
+
+    bool WaitUntilPaused() {
+        return RunEventsUntil(
+            [&] { return Player().IsPaused() && !Child<PictureButton>("playButton").ShowAlt(); },
+            kWaitMs);
+    }
+
+    // What a file manager sends when something is dropped on the window:
+    // whether the window took the drag, and then the drop.
+    bool Drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = m_window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &drop);
+        return drop.isAccepted();
+    }
 
     QVariant MapState(const QString& expression) {
         auto& map = Child<MapView>("mapView");
@@ -377,6 +415,223 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
     EXPECT_TRUE(Player().IsPaused());
     EXPECT_FALSE(Child<PictureButton>("playButton").ShowAlt());
     EXPECT_LT(std::abs(Player().GetTime() - pausedAt), 300);
+}
+
+// The window's keys, through the same paths as the buttons and sliders: the
+// displays follow a seek at once and the engine on the next seek tick. A
+// list that has the focus keeps Up and Down for its rows; every other key
+// stays the window's.
+TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFocus) {
+    constexpr int kLongSeconds = 70;
+    Open(MakeCard("keys-card", kLongSeconds));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(WaitUntilPlayingPast(1000));
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(WaitUntilPaused());
+    const std::int64_t lengthMs = Player().GetLength();
+    ASSERT_GE(lengthMs, (kLongSeconds - 1) * 1000);
+
+    auto& graph = Child<GSensorGraph>("gsensorGraph");
+    auto& slider = Child<PositionSlider>("positionSlider");
+    struct Seek {
+        QKeyCombination key;
+        std::int64_t byMs;
+    };
+    const Seek seeks[] = {
+        {Qt::Key_Right, 5000},
+        {Qt::SHIFT | Qt::Key_Right, 30000},
+        {Qt::Key_Left, -5000},
+        {Qt::SHIFT | Qt::Key_Left, -30000},
+        {Qt::SHIFT | Qt::Key_Left, -30000},  // to the start
+    };
+    for (const Seek& seek : seeks) {
+        const std::int64_t fromMs = Player().GetTime();
+        const std::int64_t targetMs = std::clamp<std::int64_t>(fromMs + seek.byMs, 1, lengthMs);
+        SCOPED_TRACE(testing::Message() << fromMs << " ms by " << seek.byMs);
+        Press(seek.key);
+        EXPECT_EQ(graph.PositionMs(), targetMs);
+        EXPECT_EQ(SpeedShown(), SpeedAt(0, static_cast<int>(targetMs / 1000)));
+        EXPECT_EQ(slider.value(), SliderPosition(targetMs, lengthMs));
+        EXPECT_TRUE(
+            RunEventsUntil([&] { return std::abs(Player().GetTime() - targetMs) < 150; }, 3000))
+            << Player().GetTime();
+    }
+    // Presses faster than the seek tick add up.
+    const std::int64_t startMs = std::max<std::int64_t>(Player().GetTime(), 0);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(graph.PositionMs(), startMs + 10000);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return std::abs(Player().GetTime() - (startMs + 10000)) < 150; }, 3000));
+    EXPECT_TRUE(Player().IsPaused()) << "seeking keeps the pause";
+
+    // The volume slider and the engine agree; the slider keeps to its range.
+    auto& volume = Child<VolumeSlider>("volumeSlider");
+    struct Step {
+        Qt::Key key;
+        int slider;
+    };
+    for (const Step step : {Step{Qt::Key_Down, 95}, Step{Qt::Key_Down, 90}, Step{Qt::Key_Up, 95},
+                            Step{Qt::Key_Up, 100}, Step{Qt::Key_Up, 100}}) {
+        Press(step.key);
+        EXPECT_EQ(volume.value(), step.slider);
+        EXPECT_EQ(Player().Volume(), 2 * step.slider);
+    }
+    auto& mute = Child<PictureButton>("muteButton");
+    Press(Qt::Key_M);
+    EXPECT_TRUE(mute.ShowAlt()) << "muted";
+    Press(Qt::Key_M);
+    EXPECT_FALSE(mute.ShowAlt());
+
+    // Full screen with F and F11; Escape only leaves it, and in full screen
+    // the keys still work.
+    Press(Qt::Key_F);
+    EXPECT_TRUE(m_window->IsFullScreen());
+    const std::int64_t fullScreenTargetMs = Player().GetTime() + 5000;
+    Press(Qt::Key_Right);
+    EXPECT_EQ(graph.PositionMs(), fullScreenTargetMs);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return std::abs(Player().GetTime() - fullScreenTargetMs) < 150; }, 3000));
+    Press(Qt::Key_F11);
+    EXPECT_FALSE(m_window->IsFullScreen());
+    Press(Qt::Key_F11);
+    EXPECT_TRUE(m_window->IsFullScreen());
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(m_window->IsFullScreen());
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_FALSE(m_window->IsFullScreen());
+    EXPECT_TRUE(WaitUntilPaused()) << "the pause outlasts full screen and Escape";
+
+    // A list that has the focus moves its row with Up and Down; Space, the
+    // seeks and Page Down are still the window's.
+    auto& recordings = Child<QTreeWidget>("recordingList");
+    const QRect firstRow = recordings.visualItemRect(recordings.topLevelItem(0));
+    QTest::mouseClick(recordings.viewport(), Qt::LeftButton, Qt::NoModifier, firstRow.center());
+    ASSERT_EQ(QApplication::focusWidget(), &recordings);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(recordings.currentIndex().row(), 1);
+    EXPECT_EQ(volume.value(), 100);
+    const std::int64_t beforeMs = Player().GetTime();
+    Press(Qt::Key_Right);
+    EXPECT_EQ(graph.PositionMs(), beforeMs + 5000);
+    // PLAY drops a seek still waiting for its tick, as after the slider.
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return std::abs(Player().GetTime() - (beforeMs + 5000)) < 150; }, 3000));
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(WaitUntilPlayingPast(beforeMs + 5000)) << "played on from where it went";
+    EXPECT_EQ(Current(), 0);
+
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Current(), 1);
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Current(), 2);
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(Current(), 2) << "after the last there is none";
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(Player().MediaPath(), m_window->Catalog().PathOf(1));
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+
+    // Ctrl+O from the run list: OPEN's folder dialog, cancelled here.
+    auto& runs = Child<QTreeWidget>("runList");
+    QTest::mouseClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      runs.visualItemRect(runs.topLevelItem(0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), &runs);
+    m_answer = QUrl();
+    Press(Qt::CTRL | Qt::Key_O);
+    EXPECT_EQ(m_dialogs.size(), 2u);
+}
+
+// A folder dropped on the window opens as after OPEN's dialog; a recording
+// opens its folder and starts itself; anything else is refused, and a drop
+// waits for a start under way as OPEN does.
+TEST_F(PlaybackTest, AFolderOrARecordingDroppedOnTheWindowOpens) {
+    const fs::path card = MakeCard("drop-card");
+    const auto url = [](const fs::path& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    };
+    std::ofstream(card / "notes.txt") << "not a recording";
+    EXPECT_FALSE(Drop({url(card / "notes.txt")}));
+    EXPECT_FALSE(Drop({QUrl(u"https://example.org/FILE0001.AVI"_s)}));
+    EXPECT_FALSE(Drop({url(card / "FILE0009.AVI")})) << "no such file";
+    RunEventsFor(100);
+    EXPECT_TRUE(m_window->Catalog().Files().empty());
+
+    ASSERT_TRUE(Drop({url(card / "FILE0002.AVI")}));
+    ASSERT_TRUE(RunEventsUntil([&] { return m_window->Catalog().Files().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(Player().MediaPath(), m_window->Catalog().PathOf(1));
+    EXPECT_EQ(MapState(u"groupLines.length"_s).toInt(), 2) << "its run's tracks";
+    EXPECT_EQ(AppSettings::Instance().GetLastFolder(), QString::fromStdString(card.string()));
+    EXPECT_TRUE(m_dialogs.empty());
+
+    // A folder without GPS data, then at once the card again: the second drop
+    // comes while the first folder's recording is about to start.
+    const fs::path plain = test::FreshFolder("drop-plain");
+    test::WriteRecording(plain / "FILE0001.AVI",
+                         samplegen::BuildRecording(test::ShortRecording(3, {})));
+    ASSERT_TRUE(Drop({url(plain)}));
+    RunEventsFor(50);
+    ASSERT_TRUE(Drop({url(card), url(plain)}));
+    RunEventsFor(50);
+    EXPECT_EQ(m_window->Catalog().Files().size(), 1u) << "the card waits";
+    ASSERT_TRUE(WaitUntilPlayingPast(200));
+    EXPECT_EQ(Player().MediaPath(), m_window->Catalog().PathOf(0));
+
+    ASSERT_TRUE(Drop({url(card), url(plain)}));
+    ASSERT_TRUE(RunEventsUntil([&] { return m_window->Catalog().Files().size() == 3; }, kWaitMs));
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    EXPECT_EQ(Current(), 0) << "a folder starts with its first recording";
+}
+
+// A double click on the speed read-out shows mph (speed x 10 / 16) and back;
+// the choice outlives the window.
+TEST_F(PlaybackTest, TheSpeedUnitSwitchesOnADoubleClickAndStaysAfterARestart) {
+    const fs::path card = MakeCard("unit-card");
+    Open(card);
+    ASSERT_TRUE(WaitUntilPlayingPast(1200));
+    Click("playButton");
+    ASSERT_TRUE(WaitUntilPaused());
+    auto* readout = &Child<SpeedReadout>("speedReadout");
+    EXPECT_EQ(readout->UnitText(), u"Km/h"_s);
+    const int kmh = SpeedShown();
+    ASSERT_GE(kmh, SpeedAt(0, 1));
+
+    const QRect before = m_window->geometry();
+    QTest::mouseDClick(readout, Qt::LeftButton);
+    EXPECT_EQ(readout->UnitText(), u"mph"_s);
+    EXPECT_EQ(SpeedShown(), kmh * 10 / 16);
+    EXPECT_EQ(m_window->geometry(), before) << "the double click is not the window's maximise";
+    EXPECT_EQ(AppSettings::Instance().ReadInt(u"UI", u"SPEED_MPH", -1), 1);
+    RunEventsFor(300);
+    test::KeepScreenshot(Seen(), u"speed-in-mph"_s);
+
+    // Started again, the window shows mph from the first report.
+    m_window->close();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    readout = &Child<SpeedReadout>("speedReadout");
+    EXPECT_EQ(readout->UnitText(), u"mph"_s);
+    Open(card);
+    ASSERT_TRUE(WaitUntilPlayingPast(2200));
+    Click("playButton");
+    ASSERT_TRUE(WaitUntilPaused());
+    RunEventsFor(300);
+    const int second = static_cast<int>(Player().GetTime() / 1000);
+    EXPECT_EQ(SpeedShown(), SpeedAt(0, second) * 10 / 16);
+    EXPECT_EQ(readout->UnitText(), u"mph"_s);
+    test::KeepScreenshot(Seen(), u"speed-in-mph-after-restart"_s);
+
+    QTest::mouseDClick(readout, Qt::LeftButton);
+    EXPECT_EQ(readout->UnitText(), u"Km/h"_s);
+    EXPECT_EQ(SpeedShown(), SpeedAt(0, second));
+    EXPECT_EQ(AppSettings::Instance().ReadInt(u"UI", u"SPEED_MPH", -1), 0);
 }
 
 // Counts the video surface's paints while its scan counter shows, and keeps a
