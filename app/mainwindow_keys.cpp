@@ -49,64 +49,44 @@ void MainWindow::CreateKeys() {
         const char* name;
         QList<QKeySequence> keys;
         const QWidget* control;
+        // A held key repeats the seeks and the volume steps only: held
+        // Space must not play and pause by turns.
+        bool repeats;
         std::function<void()> command;
     };
+    using Keys = QList<QKeySequence>;
     // The buttons are clicked, shown or hidden (in full screen), so that
     // their pictures and the commands agree as after a click of the mouse.
     const Key keys[] = {
-        {"playPauseKey",
-         {QKeySequence(Qt::Key_Space)},
-         m_playButton,
+        {"playPauseKey", Keys{Qt::Key_Space}, m_playButton, false,
          [this] { m_playButton->click(); }},
-        {"seekBackKey",
-         {QKeySequence(Qt::Key_Left)},
-         m_positionSlider,
+        {"seekBackKey", Keys{Qt::Key_Left}, m_positionSlider, true,
          [this] { SeekBy(-kShortSeekMs); }},
-        {"seekForwardKey",
-         {QKeySequence(Qt::Key_Right)},
-         m_positionSlider,
+        {"seekForwardKey", Keys{Qt::Key_Right}, m_positionSlider, true,
          [this] { SeekBy(kShortSeekMs); }},
-        {"longSeekBackKey",
-         {QKeySequence(Qt::SHIFT | Qt::Key_Left)},
-         m_positionSlider,
+        {"longSeekBackKey", Keys{Qt::SHIFT | Qt::Key_Left}, m_positionSlider, true,
          [this] { SeekBy(-kLongSeekMs); }},
-        {"longSeekForwardKey",
-         {QKeySequence(Qt::SHIFT | Qt::Key_Right)},
-         m_positionSlider,
+        {"longSeekForwardKey", Keys{Qt::SHIFT | Qt::Key_Right}, m_positionSlider, true,
          [this] { SeekBy(kLongSeekMs); }},
-        {"volumeUpKey",
-         {QKeySequence(Qt::Key_Up)},
-         m_volumeSlider,
+        {"volumeUpKey", Keys{Qt::Key_Up}, m_volumeSlider, true,
          [this] { StepVolume(kVolumeStep); }},
-        {"volumeDownKey",
-         {QKeySequence(Qt::Key_Down)},
-         m_volumeSlider,
+        {"volumeDownKey", Keys{Qt::Key_Down}, m_volumeSlider, true,
          [this] { StepVolume(-kVolumeStep); }},
-        {"muteKey", {QKeySequence(Qt::Key_M)}, m_muteButton, [this] { m_muteButton->click(); }},
-        {"fullScreenKey",
-         {QKeySequence(Qt::Key_F), QKeySequence(Qt::Key_F11)},
-         m_videoSurface,
+        {"muteKey", Keys{Qt::Key_M}, m_muteButton, false, [this] { m_muteButton->click(); }},
+        {"fullScreenKey", Keys{Qt::Key_F, Qt::Key_F11}, m_videoSurface, false,
          [this] { ToggleFullScreen(); }},
         // Escape never closes the window nor stops playback.
-        {"leaveFullScreenKey",
-         {QKeySequence(Qt::Key_Escape)},
-         m_videoSurface,
+        {"leaveFullScreenKey", Keys{Qt::Key_Escape}, m_videoSurface, false,
          [this] {
              if (m_fullScreen) {
                  ToggleFullScreen();
              }
          }},
-        {"openKey",
-         {QKeySequence(Qt::CTRL | Qt::Key_O)},
-         m_openButton,
+        {"openKey", Keys{Qt::CTRL | Qt::Key_O}, m_openButton, false,
          [this] { m_openButton->click(); }},
-        {"previousRecordingKey",
-         {QKeySequence(Qt::Key_PageUp)},
-         m_recordingList,
+        {"previousRecordingKey", Keys{Qt::Key_PageUp}, m_recordingList, false,
          [this] { StartNeighbour(-1); }},
-        {"nextRecordingKey",
-         {QKeySequence(Qt::Key_PageDown)},
-         m_recordingList,
+        {"nextRecordingKey", Keys{Qt::Key_PageDown}, m_recordingList, false,
          [this] { StartNeighbour(1); }},
     };
     for (const Key& key : keys) {
@@ -116,6 +96,7 @@ void MainWindow::CreateKeys() {
         // Whatever control has the focus, unless it keeps the key for itself
         // (FocusKeepsKey).
         action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(key.repeats);
         connect(action, &QAction::triggered, this, key.command);
         addAction(action);
         m_windowKeys.push_back({action, key.control});
@@ -167,16 +148,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             break;
-        case QEvent::KeyPress:
-            if (watched == m_speedReadout) {
-                const auto& key = *static_cast<QKeyEvent*>(event);
-                if (IsPlain(key, Qt::Key_Space) || IsPlain(key, Qt::Key_Return) ||
-                    IsPlain(key, Qt::Key_Enter)) {
-                    ToggleSpeedUnit();
-                    return true;
-                }
+        case QEvent::KeyPress: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            const bool enter = IsPlain(key, Qt::Key_Return) || IsPlain(key, Qt::Key_Enter);
+            if (watched == m_speedReadout && (enter || IsPlain(key, Qt::Key_Space))) {
+                ToggleSpeedUnit();
+                return true;
+            }
+            // Enter presses the button Tab reached, as Space does; elsewhere it
+            // stays the play button's, the window's default.
+            auto* button = qobject_cast<PictureButton*>(watched);
+            if (button != nullptr && enter && testAttribute(Qt::WA_KeyboardFocusChange)) {
+                button->click();
+                return true;
             }
             break;
+        }
         default:
             break;
     }

@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, ScreenReadersFindEveryControlNamedInEitherLanguage) {
 }
 
 // The keyboard reaches every command with Tab, as the window reads; Space
-// presses the button it reached and Enter starts the row of a list.
+// and Enter press the button it reached, Enter starts the row of a list.
 TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
     const auto window = Open();
     window->activateWindow();
@@ -658,6 +658,9 @@ TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
     EXPECT_TRUE(mute.ShowAlt()) << "muted";
     QTest::keyClick(&mute, Qt::Key_M);
     EXPECT_FALSE(mute.ShowAlt()) << "M is the window's mute key";
+    QTest::keyClick(&mute, Qt::Key_Return);
+    EXPECT_TRUE(mute.ShowAlt()) << "Enter presses it too";
+    QTest::keyClick(&mute, Qt::Key_M);
     QTest::mouseClick(&Child(*window, "videoSurface"), Qt::LeftButton);
     QTest::keyClick(&mute, Qt::Key_Space);
     EXPECT_FALSE(mute.ShowAlt()) << "Space went to play and pause";
