@@ -620,29 +620,44 @@ TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
     ASSERT_EQ(window->Catalog().FillFromFolder(card.string()), 1);
     ASSERT_EQ(window->Catalog().Files().size(), 2u);
     ASSERT_EQ(QApplication::focusWidget(), &Child(*window, "playButton"));
+    // The map, which the recordings without GPS data took away, shown again.
+    window->ApplyMapEnabled(true);
+    auto& map = Child<MapView>(*window, "mapView");
+    ASSERT_TRUE(test::RunEventsUntil([&] { return map.IsPageLoaded(); }, 30000));
 
-    // The map page has stops of its own; the window's order goes round it.
-    const auto focused = [&] {
+    // The map page has stops of its own (the zoom buttons, the credits), which
+    // its renderer moves between; Tab leaves it for the next control.
+    const auto inMap = [&] {
         QWidget* focus = QApplication::focusWidget();
-        QWidget& map = Child(*window, "mapView");
-        return focus == &map || map.isAncestorOf(focus) ? u"mapView"_s : focus->objectName();
+        return focus == &map || map.isAncestorOf(focus);
+    };
+    const auto focused = [&] {
+        return inMap() ? u"mapView"_s : QApplication::focusWidget()->objectName();
     };
     QStringList order;
     for (int press = 0; press < 60 && !(press > 0 && focused() == u"playButton"_s); ++press) {
+        const bool fromMap = inMap();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (fromMap) {
+            test::RunEventsUntil([&] { return !inMap(); }, 500);
+        }
         if (order.isEmpty() || order.constLast() != focused()) {
             order.append(focused());
         }
     }
     const QStringList expected = {
-        u"fasterButton"_s,       u"muteButton"_s,        u"loopButton"_s,
-        u"kmlButton"_s,          u"mapToggleButton"_s,   u"gsensorToggleButton"_s,
-        u"unlockButton"_s,       u"speedReadout"_s,      u"smallPresetButton"_s,
-        u"mediumPresetButton"_s, u"largePresetButton"_s, u"minimiseButton"_s,
-        u"maximiseButton"_s,     u"closeButton"_s,       u"runList"_s,
-        u"recordingList"_s,      u"openButton"_s,        u"snapshotButton"_s,
-        u"saveAsButton"_s,       u"deleteButton"_s,      u"slowerButton"_s,
-        u"stopButton"_s,         u"playButton"_s,
+        u"fasterButton"_s,      u"muteButton"_s,
+        u"loopButton"_s,        u"kmlButton"_s,
+        u"mapToggleButton"_s,   u"gsensorToggleButton"_s,
+        u"unlockButton"_s,      u"speedReadout"_s,
+        u"smallPresetButton"_s, u"mediumPresetButton"_s,
+        u"largePresetButton"_s, u"minimiseButton"_s,
+        u"maximiseButton"_s,    u"closeButton"_s,
+        u"runList"_s,           u"mapView"_s,
+        u"recordingList"_s,     u"openButton"_s,
+        u"snapshotButton"_s,    u"saveAsButton"_s,
+        u"deleteButton"_s,      u"slowerButton"_s,
+        u"stopButton"_s,        u"playButton"_s,
     };
     EXPECT_EQ(order, expected);
 
@@ -670,8 +685,8 @@ TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
     auto& runs = Child<QTreeWidget>(*window, "runList");
     auto& recordings = Child<QTreeWidget>(*window, "recordingList");
     runs.setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&runs, Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(&runs, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), &runs);
     QTest::keyClick(&runs, Qt::Key_Space);
     EXPECT_EQ(runs.topLevelItem(0)->checkState(0), Qt::Checked);
