@@ -80,7 +80,8 @@ public:
     bool OpenPath(const QString& path);
 
 public slots:
-    // The interface language changed: column titles and tooltips again.
+    // The interface language changed: column titles, tooltips and the names
+    // screen readers read, again.
     void OnLanguageChanged();
     // The map type changed in the settings: the map page again.
     void OnMapChanged();
