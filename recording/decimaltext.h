@@ -8,5 +8,7 @@ namespace tavrel {
 // whatever the user's locale. Map scripts, KML and GPX files parse these
 // texts, and a decimal comma would break every one of them.
 std::string FormatFixed6(double value);
+// The same with another number of decimals.
+std::string FormatFixed(double value, int decimals);
 
 }  // namespace tavrel

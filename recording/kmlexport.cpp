@@ -6,6 +6,12 @@
 
 namespace tavrel {
 
+std::string TrackFileName(const RecordingEntry& recording, const std::string& extension) {
+    const std::string stem = recording.name.substr(
+        0, recording.name.size() >= 4 ? recording.name.size() - 4 : recording.name.size());
+    return stem + FormatLocalTime(recording.info.startTime, "_%Y_%m_%d_%H-%M-%S") + extension;
+}
+
 KmlExportResult ExportKml(const RecordingCatalog& catalog, const std::string& folder) {
     const int current = catalog.CurrentFile();
     const RecordingTelemetry& telemetry = catalog.Telemetry();
@@ -13,11 +19,8 @@ KmlExportResult ExportKml(const RecordingCatalog& catalog, const std::string& fo
         return {};
     }
     const RecordingEntry& recording = catalog.Files()[current];
-    const std::string stem = recording.name.substr(
-        0, recording.name.size() >= 4 ? recording.name.size() - 4 : recording.name.size());
     KmlExportResult result;
-    result.path =
-        folder + stem + FormatLocalTime(recording.info.startTime, "_%Y_%m_%d_%H-%M-%S") + ".KML";
+    result.path = folder + TrackFileName(recording, ".KML");
 
     // No documents folder: the file would land wherever the program was
     // started from, and be reported as saved.

@@ -5,11 +5,18 @@
 namespace tavrel {
 
 class RecordingCatalog;
+struct RecordingEntry;
 
 struct KmlExportResult {
     bool ok = false;
     std::string path;  // the file written, or the one that could not be
 };
+
+// The name an export gives a recording's track: the recording's name without
+// its last four characters, its start time in local time and the extension
+// (FILE0001.AVI starting at 2012-05-01 10:20:30 and ".KML":
+// FILE0001_2012_05_01_10-20-30.KML).
+std::string TrackFileName(const RecordingEntry& recording, const std::string& extension);
 
 // Writes the GPS track loaded from the catalog's current recording as a KML
 // file into `folder` (ending with "/"), named after the recording and its

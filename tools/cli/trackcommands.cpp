@@ -2,10 +2,7 @@
 // tools.
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +14,7 @@
 #include "commands.h"
 #include "decimaltext.h"
 #include "directorypath.h"
+#include "gpxexport.h"
 #include "kmlexport.h"
 #include "recordingcatalog.h"
 #include "replacingfile.h"
@@ -60,23 +58,10 @@ std::optional<ParsedArguments> Parse(const Arguments& arguments,
     return parsed;
 }
 
-std::string Fixed(double value, int decimals) {
-    char text[400];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
-}
-
 int Fail(const std::string& message) {
     std::cerr << "tavrel-cli: " << message << '\n';
     return kExitFailure;
 }
-
-// How every file this tool writes begins: what tells a previous export,
-// which may be replaced, from any other file, which never is.
-constexpr const char* kGpxStart =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<gpx version=\"1.1\" creator=\"Tavrel\" ";
 
 // True when `path` is absent or an earlier export of ours, which the new one
 // may take the place of.
@@ -100,53 +85,6 @@ std::string WithSlash(std::string folder) {
         folder += '/';
     }
     return folder;
-}
-
-// UTC time in ISO 8601 with milliseconds, as GPX wants it.
-std::string IsoTime(std::int64_t seconds, int milliseconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    ::gmtime_r(&time, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03dZ", milliseconds);
-    return std::string(text) + millis;
-}
-
-// False when the recording's telemetry cannot be read.
-bool WriteGpxSegment(std::ostream& out, const std::string& path, const RecordingInfo& info) {
-    const std::optional<TelemetryPayloads> payloads =
-        ReadTelemetryPayloads(path, info, Payloads::Gps);
-    if (!payloads) {
-        return false;
-    }
-    out << "    <trkseg>\n";
-    const int perSecond = GpsRecordsPerSecond(info.gpsRateWord);
-    for (std::size_t i = 0; i < GpsRecordCount(payloads->gps.size()); ++i) {
-        const GpsRecord record = GpsRecordAt(payloads->gps, i);
-        const auto point = ExportPointOf(record);
-        if (!point) {
-            continue;
-        }
-        out << "      <trkpt lat=\"" << FormatFixed6(point->latitude) << "\" lon=\""
-            << FormatFixed6(point->longitude) << "\">\n"
-            << "        <ele>" << record.altitude << "</ele>\n";
-        // Recordings without a start time have no time to give their points.
-        if (info.startTime != 0) {
-            const std::int64_t offsetMs = static_cast<std::int64_t>(i) * 1000 / perSecond;
-            out << "        <time>"
-                << IsoTime(info.startTime + offsetMs / 1000, static_cast<int>(offsetMs % 1000))
-                << "</time>\n";
-        }
-        out << "        <extensions><gpxtpx:TrackPointExtension>"
-            << "<gpxtpx:speed>" << Fixed(record.speedKmh / 3.6, 2) << "</gpxtpx:speed>"
-            << "<gpxtpx:course>" << record.HeadingDegrees() << "</gpxtpx:course>"
-            << "</gpxtpx:TrackPointExtension></extensions>\n"
-            << "      </trkpt>\n";
-    }
-    out << "    </trkseg>\n";
-    return true;
 }
 
 }  // namespace
@@ -210,19 +148,10 @@ int RunGpx(const Arguments& arguments) {
     // The whole track is read before the file is written, so that a
     // recording that cannot be read leaves no file behind.
     std::ostringstream gpx;
-    gpx << kGpxStart
-        << "xmlns=\"http://www.topografix.com/GPX/1/1\" "
-           "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\">\n";
-    for (const RecordingGroup& group : catalog.Groups()) {
-        gpx << "  <trk>\n    <name>G" << group.number << "</name>\n";
-        for (int index = group.first; index < group.first + group.count; ++index) {
-            if (!WriteGpxSegment(gpx, catalog.PathOf(index), catalog.Files()[index].info)) {
-                return Fail("cannot read " + catalog.PathOf(index));
-            }
-        }
-        gpx << "  </trk>\n";
+    std::string unreadable;
+    if (!WriteGpxDocument(gpx, catalog, catalog.Groups(), &unreadable)) {
+        return Fail("cannot read " + unreadable);
     }
-    gpx << "</gpx>\n";
     ReplacingFile out;
     if (!out.Open(output)) {
         return Fail("cannot write " + output);
@@ -257,10 +186,10 @@ int RunTrack(const Arguments& arguments) {
         for (std::size_t j = 0; j < count; ++j) {
             const GSensorSample sample =
                 GSensorSample::Decode(payloads->gsensor.data() + j * GSensorSample::kSize);
-            std::cout << Fixed(j / *perMs, 0) << ','
-                      << Fixed(GSensorValueInG(sample.x, info.gsensorRateWord), 4) << ','
-                      << Fixed(GSensorValueInG(sample.y, info.gsensorRateWord), 4) << ','
-                      << Fixed(GSensorValueInG(sample.z, info.gsensorRateWord), 4) << '\n';
+            std::cout << FormatFixed(j / *perMs, 0) << ','
+                      << FormatFixed(GSensorValueInG(sample.x, info.gsensorRateWord), 4) << ','
+                      << FormatFixed(GSensorValueInG(sample.y, info.gsensorRateWord), 4) << ','
+                      << FormatFixed(GSensorValueInG(sample.z, info.gsensorRateWord), 4) << '\n';
         }
         return FinishOutput();
     }
