@@ -157,6 +157,10 @@ private:
     void DeleteChecked();
     void UnlockChecked();
     void ExportKmlCommand();
+    // The top bar's menu: the current run's track as GPX beside the KML files.
+    void ExportGpxCommand();
+    // The message after a KML or GPX export: saved or failed, with the path.
+    void ReportTrackExport(bool ok, const std::string& path);
 
     // mainwindow_playback.cpp: starting recordings and the transport.
     void StartRecordingAt(int index);

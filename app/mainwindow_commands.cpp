@@ -68,7 +68,8 @@ void MainWindow::ShowSettings() {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // The top bar stands in for the system menu a frameless window lacks.
-    // The configuration has no button of its own, so it is offered here.
+    // The configuration and the GPX export have no button of their own, so
+    // they are offered here.
     const QString aboutItem = LoadPlatformString(StringId::AboutItem);
     if (event->pos().y() >= kContentTop || aboutItem.isEmpty()) {
         QDialog::contextMenuEvent(event);
@@ -76,6 +77,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     menu.addAction(LoadUiString(StringId::ConfigurationTip), this, &MainWindow::ShowSettings);
+    menu.addAction(LoadUiString(StringId::GpxExportItem), this, &MainWindow::ExportGpxCommand);
     menu.addAction(aboutItem, this, &MainWindow::ShowAbout);
     menu.exec(event->globalPos());
 }

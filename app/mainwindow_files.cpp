@@ -1,10 +1,12 @@
 // The commands that keep the evidence: back up, delete and unlock the
-// recordings of the ticked runs, and export the current track as KML.
+// recordings of the ticked runs, and export the current track as KML and the
+// current run as GPX.
 
 #include <QFileInfo>
 
 #include "documentsfolder.h"
 #include "filedialogs.h"
+#include "gpxexport.h"
 #include "kmlexport.h"
 #include "languagetable.h"
 #include "mainwindow.h"
@@ -100,9 +102,22 @@ void MainWindow::ExportKmlCommand() {
         return;
     }
     const KmlExportResult result = ExportKml(m_catalog, GetGpsLogFolder());
-    ShowUiMessageBox(this, result.ok ? StringId::KmlSaved : StringId::KmlFailed,
-                     StringId::KmlCaption, MessageBoxButtons::Ok, MessageBoxIcon::None,
-                     QString::fromStdString(result.path));
+    ReportTrackExport(result.ok, result.path);
+}
+
+void MainWindow::ExportGpxCommand() {
+    if (!HasRecordingsElseSay()) {
+        return;
+    }
+    const GpxExportResult result = ExportRunGpx(m_catalog, GetGpsLogFolder());
+    ReportTrackExport(result.ok, result.path);
+}
+
+void MainWindow::ReportTrackExport(bool ok, const std::string& path) {
+    // The KML command's messages serve the GPX export too: both write a
+    // track into the same folder.
+    ShowUiMessageBox(this, ok ? StringId::KmlSaved : StringId::KmlFailed, StringId::KmlCaption,
+                     MessageBoxButtons::Ok, MessageBoxIcon::None, QString::fromStdString(path));
 }
 
 }  // namespace tavrel

@@ -85,6 +85,8 @@ enum class StringId : uint {
     GpsFixNo = 209,
     VideoName = 210,
     GSensorGraphName = 211,
+    // The top bar's menu item that exports the current run as GPX.
+    GpxExportItem = 212,
 };
 
 constexpr uint Number(StringId id) {

@@ -1,7 +1,8 @@
 // The commands that keep the evidence, in the viewer's window with the real
 // engine, driven through its buttons and the run list's tick boxes: SAVE, DEL,
-// LOCK and KML, with their questions and messages answered through the
-// message-box and folder-dialog seams.
+// LOCK and KML, and the GPX export of the top bar's menu, with their
+// questions and messages answered through the message-box and folder-dialog
+// seams.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -33,6 +36,7 @@
 #include "qtsupport/screenshot.h"
 #include "startpending.h"
 #include "statusboard.h"
+#include "stringmodule.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -98,7 +102,18 @@ protected:
         m_window->close();
         m_window.reset();
         g_startPending.store(0);
+        RestoreHome();
     }
+
+    // A home of its own, whose documents folder the exports write into.
+    fs::path UseFreshHome(const std::string& name) {
+        const fs::path home = test::FreshFolder(name);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        return home;
+    }
+
+    void RestoreHome() { ::setenv("HOME", m_savedHome.c_str(), 1); }
 
     template <typename Widget = QWidget>
     Widget& Child(const char* name) {
@@ -136,6 +151,24 @@ protected:
         return names;
     }
 
+    // Right-clicks the top bar and chooses the menu's item.
+    void ChooseFromTopBarMenu(StringId item) {
+        bool chosen = false;
+        test::WhenShown<QMenu>([&](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->text() == LoadUiString(item)) {
+                    action->trigger();
+                    chosen = true;
+                }
+            }
+            menu.close();
+        });
+        const QPoint topBar(m_window->width() / 2, kContentTop / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, topBar, m_window->mapToGlobal(topBar));
+        QApplication::sendEvent(m_window.get(), &event);
+        EXPECT_TRUE(chosen) << LoadUiString(item).toStdString();
+    }
+
     std::string CurrentName() const {
         const RecordingCatalog& catalog = m_window->Catalog();
         return catalog.CurrentFile() < 0 ? std::string()
@@ -143,6 +176,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> m_window;
+    const std::string m_savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     QUrl m_folder;
     int m_foldersAsked = 0;
     ScopedFileDialogAnswerer m_dialogs{[this](const FileDialogRequest&) {
@@ -306,10 +340,7 @@ TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLet
 }
 
 TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {
-    const fs::path home = test::FreshFolder("kml-home");
-    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const fs::path home = UseFreshHome("kml-home");
     const fs::path card = MakeCard("kml-card");
     OpenCard(card);
     auto& runs = Child<QTreeWidget>("runList");
@@ -336,10 +367,95 @@ TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {
     ::unsetenv("HOME");
     m_boxes.clear();
     Click("kmlButton");
-    ::setenv("HOME", savedHome.c_str(), 1);
+    RestoreHome();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_boxes[0].text.startsWith(LoadUiString(StringId::KmlFailed).left(10)));
     EXPECT_FALSE(fs::exists("FILE0005_2012_05_01_11-00-00.KML"));
+}
+
+// Tracks, segments and points of a GPX file; -1 tracks when it does not parse.
+struct GpxCounts {
+    int tracks = -1;
+    int segments = 0;
+    int points = 0;
+
+    bool operator==(const GpxCounts&) const = default;
+};
+
+GpxCounts CountGpx(const fs::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QXmlStreamReader gpx(&file);
+    GpxCounts counts{0, 0, 0};
+    while (!gpx.atEnd()) {
+        gpx.readNext();
+        if (gpx.isStartElement()) {
+            counts.tracks += gpx.name() == u"trk"_s ? 1 : 0;
+            counts.segments += gpx.name() == u"trkseg"_s ? 1 : 0;
+            counts.points += gpx.name() == u"trkpt"_s ? 1 : 0;
+        }
+    }
+    return gpx.hasError() ? GpxCounts{} : counts;
+}
+
+TEST_F(FileCommandsTest, TheTopBarsMenuExportsTheCurrentRunAsGpxBesideTheKml) {
+    const fs::path home = UseFreshHome("gpx-home");
+    const fs::path card = MakeCard("gpx-card");
+    OpenCard(card);
+    const fs::path gpsLog = home / "Documents" / "GPSLOG";
+    const auto savedMessage = [](const fs::path& written) {
+        return LoadUiString(StringId::KmlSaved)
+            .replace(u"%s"_s, QString::fromStdString(written.string()));
+    };
+
+    // Run 0: four recordings, none with GPS data.
+    ChooseFromTopBarMenu(StringId::GpxExportItem);
+    const fs::path firstRun = gpsLog / "FILE0001_2012_05_01_10-00-00.GPX";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, savedMessage(firstRun));
+    EXPECT_EQ(m_boxes[0].caption, LoadUiString(StringId::KmlCaption));
+    EXPECT_EQ(CountGpx(firstRun), (GpxCounts{1, 4, 0}));
+
+    // Run 1: the drive, ten seconds of fixes.
+    auto& runs = Child<QTreeWidget>("runList");
+    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
+                       runs.visualItemRect(runs.topLevelItem(1)).center());
+    ASSERT_EQ(CurrentName(), "FILE0005.AVI");
+    m_boxes.clear();
+    ChooseFromTopBarMenu(StringId::GpxExportItem);
+    const fs::path secondRun = gpsLog / "FILE0005_2012_05_01_11-00-00.GPX";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, savedMessage(secondRun));
+    EXPECT_EQ(CountGpx(secondRun), (GpxCounts{1, 1, 10}));
+    EXPECT_NE(ReadBytes(secondRun).find("<name>G1</name>"), std::string::npos);
+    // Exported again, the file is replaced as a whole.
+    ChooseFromTopBarMenu(StringId::GpxExportItem);
+    EXPECT_EQ(CountGpx(secondRun), (GpxCounts{1, 1, 10}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(gpsLog), fs::directory_iterator()), 2);
+
+    // A documents folder that cannot hold GPSLOG (a file stands in its
+    // place), then none at all: a failure each time, and no file anywhere.
+    const fs::path otherHome = test::FreshFolder("gpx-file-home");
+    std::ofstream(otherHome / "Documents") << "not a folder";
+    ::setenv("HOME", otherHome.c_str(), 1);
+    m_boxes.clear();
+    ChooseFromTopBarMenu(StringId::GpxExportItem);
+    ::unsetenv("HOME");
+    ChooseFromTopBarMenu(StringId::GpxExportItem);
+    RestoreHome();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    const QString failed = LoadUiString(StringId::KmlFailed);
+    EXPECT_EQ(m_boxes[0].text,
+              QString(failed).replace(u"%s"_s,
+                                      QString::fromStdString((otherHome / "Documents" / "GPSLOG" /
+                                                              "FILE0005_2012_05_01_11-00-00.GPX")
+                                                                 .string())));
+    EXPECT_EQ(m_boxes[1].text,
+              QString(failed).replace(u"%s"_s, u"FILE0005_2012_05_01_11-00-00.GPX"_s));
+    EXPECT_EQ(ReadBytes(otherHome / "Documents"), "not a folder");
+    EXPECT_FALSE(fs::exists("FILE0005_2012_05_01_11-00-00.GPX"));
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
          ++id) {
         expected.insert(id);
     }
+    expected.insert(Number(StringId::GpxExportItem));
     for (const LangId language : {kEnglishLangId, kJapanese}) {
         std::set<uint> found;
         for (uint id = 0; id < 0x10000; ++id) {
