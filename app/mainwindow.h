@@ -186,6 +186,9 @@ private:
     void ToggleAutoPlayNext();
     void ApplyMute();
     void TakeSnapshot();
+    // The place and time a snapshot carries: the frame's time and the fix
+    // the displays show.
+    SnapshotMetadata SnapshotFacts() const;
     void Rotate180();
     // Plays the open medium and, once the engine plays it, seeks to atMs
     // and pauses there when pause is set.

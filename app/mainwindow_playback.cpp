@@ -9,6 +9,7 @@
 #include "logging.h"
 #include "mainwindow.h"
 #include "picturebutton.h"
+#include "pictureindicator.h"
 #include "playbackrules.h"
 #include "positionslider.h"
 #include "startpending.h"
@@ -246,12 +247,29 @@ void MainWindow::TakeSnapshot() {
         m_player.Pause();
     }
     const QString path = AskSnapshotPath(nullptr);
-    if (!path.isEmpty() && !m_player.TakeSnapshot(path.toStdString())) {
+    if (!path.isEmpty() && !m_player.TakeSnapshot(path.toStdString(), SnapshotFacts())) {
         qCWarning(lcFiles) << "No snapshot could be written to" << path;
     }
     if (wasPlaying) {
         m_player.Play();
     }
+}
+
+SnapshotMetadata MainWindow::SnapshotFacts() const {
+    SnapshotMetadata facts;
+    const int current = CurrentRecording();
+    if (current < 0) {
+        return facts;
+    }
+    facts.SetFrameTime(m_catalog.Files()[current].info.startTime, m_player.GetTime());
+    // Where the displays say the car is, and only while the GPS indicator
+    // says that is a fix: no place at all rather than a stale one.
+    const RecordingTelemetry& telemetry = m_catalog.Telemetry();
+    const std::optional<GpsRecord> fix = telemetry.ShownFix();
+    if (fix && m_gpsIndicator->IsActive() && telemetry.SourcePath() == m_catalog.PathOf(current)) {
+        facts.SetFix(*fix);
+    }
+    return facts;
 }
 
 void MainWindow::PlayThenSeek(std::int64_t atMs, bool pause) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -346,7 +347,7 @@ void LibVlcPlayer::SetMute(bool on) {
     m_engine->libvlc_audio_set_mute(m_player, on ? 1 : 0);
 }
 
-bool LibVlcPlayer::TakeSnapshot(const std::string& pathUtf8) {
+bool LibVlcPlayer::TakeSnapshot(const std::string& pathUtf8, const SnapshotMetadata& metadata) {
     if (!m_loaded) {
         return false;
     }
@@ -373,9 +374,20 @@ bool LibVlcPlayer::TakeSnapshot(const std::string& pathUtf8) {
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !picture.save(&buffer, jpeg ? "JPEG" : "PNG", jpeg ? kJpegQuality : -1)) {
+        qCWarning(lcFiles) << "The snapshot's picture could not be encoded for" << path;
+        return false;
+    }
+    // A picture without its place and time still beats no picture.
+    if (!metadata.IsEmpty() && !metadata.WriteInto(encoded)) {
+        qCWarning(lcFiles) << "The snapshot" << path << "is saved without its place and time";
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !picture.save(&file, jpeg ? "JPEG" : "PNG", jpeg ? kJpegQuality : -1) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() ||
+        !file.commit()) {
         qCWarning(lcFiles) << "The snapshot could not be saved as" << path << file.errorString();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include "engineevents.h"
+#include "snapshotmetadata.h"
 
 // The engine's handles stay opaque outside the binding: only the binding's
 // sources see the engine's declarations, and nothing links against the library.
@@ -81,10 +82,12 @@ public:
     void SetVolume(int volume);  // 0..200
     void SetMute(bool on);
     // The first video output at the picture's own size, as JPEG when the path
-    // ends in .jpg or .jpeg, else as PNG, replacing any file at the path.
-    // Written when this returns true; false when no snapshot file was written
-    // (nothing loaded, no picture to take, or the file could not be saved).
-    bool TakeSnapshot(const std::string& pathUtf8);
+    // ends in .jpg or .jpeg, else as PNG, replacing any file at the path, with
+    // the metadata's place and time in it. Written when this returns true;
+    // false when no snapshot file was written (nothing loaded, no picture to
+    // take, or the file could not be saved).
+    bool TakeSnapshot(const std::string& pathUtf8,
+                      const SnapshotMetadata& metadata = SnapshotMetadata());
     // Green text at the top left, shown until replaced. False when not loaded
     // or when the engine did not take it (it shows text only on a picture
     // that is already being drawn, so a caller may try again later).

@@ -1,6 +1,5 @@
 #include "recordingtelemetry.h"
 
-#include "telemetry.h"
 #include "telemetryfile.h"
 
 namespace tavrel {
@@ -117,6 +116,13 @@ int RecordingTelemetry::SyncDisplaysToTime(std::uint64_t playingMs, bool gsensor
     }
     m_lastShownResult = 1;
     return 1;
+}
+
+std::optional<GpsRecord> RecordingTelemetry::ShownFix() const {
+    if (!m_lastShownIndex || m_lastShownResult != 1) {
+        return std::nullopt;
+    }
+    return GpsRecordAt(m_gpsData, *m_lastShownIndex);
 }
 
 }  // namespace tavrel

@@ -8,6 +8,7 @@
 
 #include "catalogviews.h"
 #include "recordinginfo.h"
+#include "telemetry.h"
 
 namespace tavrel {
 
@@ -44,6 +45,10 @@ public:
     // when the time falls on a usable fix, which is when the GPS indicator
     // is lit.
     int SyncDisplaysToTime(std::uint64_t playingMs, bool gsensorShown, bool mapShown);
+    // The GPS record the displays show, when the last report that reached
+    // them lit the GPS indicator with it; nothing after a report without a
+    // usable fix.
+    std::optional<GpsRecord> ShownFix() const;
 
     const std::vector<std::uint8_t>& GpsData() const { return m_gpsData; }
     const std::vector<std::uint8_t>& GSensorData() const { return m_gsensorData; }

@@ -39,6 +39,7 @@
 #include "pictureindicator.h"
 #include "playbackrules.h"
 #include "positionslider.h"
+#include "qtsupport/exiftags.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "qtsupport/webpage.h"
@@ -407,6 +408,17 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
     ASSERT_TRUE(
         RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
     const std::int64_t pausedAt = Player().GetTime();
+    // The snapshot carries the frame's time and the fix the displays show.
+    ASSERT_TRUE(Child<PictureIndicator>("gpsIndicator").IsActive());
+    m_answer = QUrl::fromLocalFile(QString::fromStdString((shots / "paused.jpg").string()));
+    Click("snapshotButton");
+    const QJsonObject tags = test::ReadExifTags(shots / "paused.jpg");
+    EXPECT_EQ(tags[u"EXIF:GPSSpeed"_s].toInt(), SpeedShown());
+    EXPECT_EQ(SpeedShown(), SpeedAt(0, static_cast<int>(pausedAt / 1000)));
+    EXPECT_EQ(tags[u"EXIF:DateTimeOriginal"_s].toString(),
+              u"2026:05:01 08:00:%1"_s.arg(pausedAt / 1000, 2, 10, QChar(u'0')));
+    EXPECT_EQ(tags[u"EXIF:GPSTimeStamp"_s].toString(),
+              tags[u"EXIF:DateTimeOriginal"_s].toString().mid(11));
     // The half-turn button is hidden; its command still works.
     emit Child<PictureButton>("rotateButton").clicked();
     EXPECT_TRUE(

@@ -118,6 +118,32 @@ TEST_F(TelemetrySync, RecordingWithoutGSensorLeavesTheGraph) {
               (Calls{"heading 90", "speed 40", "MoveMarker 25.058333,121.504167"}));
 }
 
+TEST_F(TelemetrySync, TheShownFixIsTheRecordThatLitTheIndicator) {
+    Load({Fix(2503.5, 40, 45), Fix(2503.5, 41, 45, 0), Fix(20000, 42, 10), Fix(2503.6, 43, 45)}, 1);
+    const RecordingTelemetry& telemetry = m_catalog.Telemetry();
+    EXPECT_FALSE(telemetry.ShownFix()) << "nothing shown yet";
+    const struct {
+        std::uint64_t ms;
+        std::optional<int> speedKmh;
+    } cases[] = {
+        {500, 40},
+        {1500, std::nullopt},  // no fix
+        {3200, 43},
+        {2500, std::nullopt},   // a fix beyond the map's range leaves the indicator off
+        {2900, std::nullopt},   // and so does each later report on it
+        {20000, std::nullopt},  // past the last record
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        Report(c.ms);
+        const std::optional<GpsRecord> fix = telemetry.ShownFix();
+        ASSERT_EQ(fix.has_value(), c.speedKmh.has_value());
+        if (fix) {
+            EXPECT_EQ(fix->speedKmh, *c.speedKmh);
+        }
+    }
+}
+
 TEST_F(TelemetrySync, MarkerGoesToTheFixInDecimalDegrees) {
     GpsFix southWest = Fix(-2530, 40, 45);
     southWest.longitudeRaw = -12130;
