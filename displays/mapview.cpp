@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+
 #include "logging.h"
 #include "numberedresources.h"
 #include "silentwebpage.h"
@@ -10,8 +13,33 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tavrel {
 
-MapView::MapView(QWidget* parent) : QWebEngineView(parent) {
-    setPage(new SilentWebPage(this));
+namespace {
+
+// The tiles are the map's only downloads. 200 MB holds about ten thousand
+// street-level tiles of 15 to 25 kB, the roads of several hundred kilometres
+// of driving at every zoom the map offers there, which a driver's usual
+// region fits in; the cache folder is the user's to clear, and Chromium drops
+// the tiles used longest ago once the bound is reached.
+constexpr int kTileCacheBytes = 200 * 1024 * 1024;
+
+QWebEngineProfile* CreateMapProfile(QObject* parent) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/tavrel/map"_s;
+    auto* profile = new QWebEngineProfile(u"map"_s, parent);
+    profile->setCachePath(folder);
+    // The pages keep nothing worth more than the tiles: whatever else the
+    // browser stores goes to the cache folder as well, and cookies nowhere.
+    profile->setPersistentStoragePath(folder + u"/storage"_s);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setHttpCacheMaximumSize(kTileCacheBytes);
+    return profile;
+}
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWebEngineView(parent), m_profile(CreateMapProfile(this)) {
+    setPage(new SilentWebPage(m_profile, this));
     setContextMenuPolicy(Qt::NoContextMenu);
     m_batchTimer.setSingleShot(true);
     m_batchTimer.setInterval(0);
@@ -25,6 +53,10 @@ MapView::MapView(QWidget* parent) : QWebEngineView(parent) {
                 m_queuedScripts.clear();
                 m_pageState = PageState::Failed;
             });
+}
+
+MapView::~MapView() {
+    delete page();
 }
 
 bool MapView::CreateInPlace(QWidget* placeholder) {

@@ -9,17 +9,24 @@
 
 #include "trackscriptwriter.h"
 
+class QWebEngineProfile;
+
 namespace tavrel {
 
 // The web map beside the video: a built-in map page in an embedded browser,
 // which draws what the catalog gives it through the page's script interface.
 // The calls of one turn of the event loop run in the page as one script, and
-// calls made while the page loads wait for it.
+// calls made while the page loads wait for it. The map tiles it downloads are
+// kept in a disk cache of bounded size under the user's cache folder
+// ($XDG_CACHE_HOME/tavrel/map), so that places seen once are drawn again
+// without network.
 class MapView : public QWebEngineView, public TrackScriptWriter {
     Q_OBJECT
 
 public:
     explicit MapView(QWidget* parent = nullptr);
+    // The page goes before the profile it was made with.
+    ~MapView() override;
 
     // Takes the place of the placeholder in its parent, 2 pixels inside its
     // rectangle, on top of its siblings, and deletes the placeholder. False
@@ -51,6 +58,8 @@ private:
     void PageFinished(bool ok);
     void RunQueuedScripts();
 
+    // The map's own browser profile: its disk cache keeps the tiles.
+    QWebEngineProfile* m_profile = nullptr;
     int m_mapType = 0;
     PageState m_pageState = PageState::NotLoaded;
     QStringList m_queuedScripts;

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
+#include "qtsupport/screenshot.h"
 #include "qtsupport/webpage.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -259,6 +270,142 @@ TEST_F(MapViewTest, APageThatDoesNotLoadIsLoggedAndTheNextLoadDrawsAgain) {
     m_view.PlotPoint({25.2, 121.2});
     ASSERT_TRUE(RunEventsUntil([&] { return !m_view.batches.isEmpty(); }, 30000));
     EXPECT_EQ(State()[u"track"_s].toInt(), 1);
+}
+
+// Stands in for the public tile server on the loopback interface: every
+// tile is the same square of one colour. That server keeps street tiles
+// fresh for as little as three hours, then lets them be shown for a week
+// while they are asked for again (stale-while-revalidate); these are fresh
+// for a second only, so that the test sees them stale, as a driver mostly
+// will.
+class TileServer {
+public:
+    static constexpr QRgb kColour = qRgb(255, 0, 255);
+
+    TileServer() {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(kColour);
+        QBuffer png(&m_tile);
+        png.open(QIODevice::WriteOnly);
+        tile.save(&png, "PNG");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
+    }
+
+    bool Listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 Port() const { return m_server.serverPort(); }
+    void Close() { m_server.close(); }
+    int Requests() const { return m_requests; }
+
+private:
+    void Accept() {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_received[socket] += socket->readAll();
+                if (!m_received[socket].contains("\r\n\r\n")) {
+                    return;
+                }
+                m_received.remove(socket);
+                ++m_requests;
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                    "Cache-Control: max-age=1, stale-while-revalidate=604800\r\n"
+                    "Connection: close\r\nContent-Length: " +
+                    QByteArray::number(m_tile.size()) + "\r\n\r\n" + m_tile);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_tile;
+    QHash<QTcpSocket*, QByteArray> m_received;
+    int m_requests = 0;
+};
+
+// Sends the page's tile requests to the stand-in server.
+class TileRedirect : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit TileRedirect(quint16 port) : m_port(port) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        QUrl url = info.requestUrl();
+        if (url.host() == u"tile.openstreetmap.org"_s) {
+            url.setScheme(u"http"_s);
+            url.setHost(u"127.0.0.1"_s);
+            url.setPort(m_port);
+            info.redirect(url);
+        }
+    }
+
+private:
+    quint16 m_port;
+};
+
+// The share of the map's pixels that show the stand-in server's tiles.
+double TileShare(MapView& view) {
+    const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qsizetype tilePixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        tilePixels += std::count(line, line + picture.width(), TileServer::kColour);
+    }
+    return picture.isNull() ? 0.0
+                            : static_cast<double>(tilePixels) / picture.width() / picture.height();
+}
+
+// Starts the map as the viewer does, with its tiles from the stand-in server.
+class TiledMap {
+public:
+    explicit TiledMap(quint16 port) : m_redirect(port) {
+        m_view.resize(400, 300);
+        m_view.show();
+        m_view.page()->profile()->setUrlRequestInterceptor(&m_redirect);
+        m_view.LoadMapPage();
+    }
+
+    MapView& View() { return m_view; }
+
+private:
+    // Declared first, so that the view and its profile go before it.
+    TileRedirect m_redirect;
+    MapView m_view;
+};
+
+TEST(MapTileCache, TilesSeenOnceAreDrawnAgainAfterARestartWithoutNetwork) {
+    // The test's main gives the process a temporary cache folder, which the
+    // web engine is done with by the time it is removed; the map's own
+    // folder in it starts empty here.
+    const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
+    ASSERT_TRUE(cacheHome.startsWith(QDir::tempPath())) << cacheHome.toStdString();
+    QDir(cacheHome + u"/tavrel/map"_s).removeRecursively();
+    TileServer server;
+    ASSERT_TRUE(server.Listen(0));
+    const quint16 port = server.Port();
+    {
+        TiledMap online(port);
+        EXPECT_TRUE(
+            online.View().page()->profile()->cachePath().startsWith(cacheHome + u"/tavrel/map"_s));
+        // The map's view is covered by tiles once they have come and faded in,
+        // all but its controls.
+        EXPECT_TRUE(RunEventsUntil([&] { return TileShare(online.View()) > 0.8; }, 30000))
+            << TileShare(online.View());
+        EXPECT_GT(server.Requests(), 0);
+    }
+    server.Close();
+    test::RunEventsFor(1500);  // the tiles grow stale
+    EXPECT_FALSE(QDir(cacheHome + u"/tavrel/map"_s).isEmpty());
+
+    // A new profile on the same folder, as after a restart, and no server.
+    TiledMap offline(port);
+    EXPECT_TRUE(RunEventsUntil([&] { return TileShare(offline.View()) > 0.8; }, 30000))
+        << TileShare(offline.View());
+    test::KeepScreenshot(offline.View().grab().toImage(), u"map-tiles-offline"_s);
+    // A place never seen has no tiles to show: the built-in world map.
+    ASSERT_TRUE(RunEventsUntil([&] { return offline.View().IsPageLoaded(); }, 30000));
+    Evaluate(offline.View().page(), u"map.setView([-33.9, 18.4], 15, {animate: false}), 0"_s);
+    test::RunEventsFor(3000);
+    EXPECT_LT(TileShare(offline.View()), 0.01);
 }
 
 TEST(MapViewPlacement, TakesThePlaceOfItsPlaceholder) {

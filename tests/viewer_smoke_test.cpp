@@ -42,6 +42,11 @@ int RunViewer(const fs::path& folder, const fs::path& screenshot, const QStringL
                        QString::fromStdString(screenshot.string()));
     // Chromium refuses to run as root, which CI is, with its sandbox.
     environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    // The map's tile cache and the web engine's data, away from the user's.
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       QString::fromStdString((folder / "cache").string()));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       QString::fromStdString((folder / "data").string()));
     viewer.setProcessEnvironment(environment);
     viewer.setProcessChannelMode(QProcess::ForwardedChannels);
     viewer.start(QStringLiteral(TAVREL_VIEWER), arguments);

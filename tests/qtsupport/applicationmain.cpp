@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     // to know before the application exists.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The map keeps its tiles in the user's cache folder, and the web engine
+    // a few files in the data folder: the tests' go into folders of their
+    // own, gone when they end.
+    const QTemporaryDir cache;
+    const QTemporaryDir data;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
 #else
     // These tests need no display. With DISPLAY set, Qt's offscreen platform
     // still opens the X server for GL, and the GL driver leaks.
