@@ -33,8 +33,6 @@ public:
     void SetFix(const GpsRecord& record);
 
     bool IsEmpty() const { return !m_frameTime && !m_fix; }
-    // "YYYY:MM:DD HH:MM:SS" as DateTimeOriginal holds it; empty without one.
-    std::string FrameTimeText() const;
 
     // Adds the tags to a JPEG or PNG picture encoded in memory. False, with
     // the bytes left as they were, when the picture cannot be read or written
@@ -42,6 +40,9 @@ public:
     bool WriteInto(QByteArray& picture) const;
 
 private:
+    // "YYYY:MM:DD HH:MM:SS" as DateTimeOriginal holds it; empty without one.
+    std::string FrameTimeText() const;
+
     struct FrameTime {
         std::int64_t seconds = 0;
         int milliseconds = 0;
