@@ -19,8 +19,8 @@ public:
 
     // Starts the file; false when it cannot be created.
     bool Create(const std::string& path);
-    // The three texts are escaped for XML element text: a file name may hold
-    // "&" or "<".
+    // The three texts go through EscapeXmlText: a file name may hold "&",
+    // "<" or bytes that are not UTF-8.
     void WriteHeader(const std::string& title, const std::string& description,
                      const std::string& pathText);
     // One point, longitude first, in decimal degrees.
@@ -37,8 +37,11 @@ private:
     std::string m_pending;
 };
 
-// Escapes the characters that cannot stand in XML element text; quotes can,
-// and stay as they are so that ordinary texts come out unchanged.
+// Makes any bytes well-formed XML element text in UTF-8: "&", "<" and ">"
+// are escaped, each ill-formed UTF-8 sequence (and U+FFFE, U+FFFF) becomes
+// U+FFFD, and control characters other than the tab are left out. Names are
+// bytes on Linux and a card's may hold anything. Quotes can stand in element
+// text, and stay as they are so that ordinary texts come out unchanged.
 std::string EscapeXmlText(const std::string& text);
 
 }  // namespace tavrel

@@ -11,7 +11,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang-14 libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev
+  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev libexpat1-dev
   ffmpeg mediainfo libimage-exiftool-perl strace bc python3
   qt6-base-dev xvfb xauth fonts-noto-cjk fonts-liberation2
   libvlc5 vlc-plugin-base vlc-plugin-video-output libvlc-dev

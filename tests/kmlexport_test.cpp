@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <expat.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "documentsfolder.h"
@@ -131,6 +133,106 @@ TEST_F(KmlExport, HeaderTextsAreEscaped) {
         ReadText(result.path),
         Header("FILE0001&lt;1&gt;.MOV", "\"R&amp;D//FILE0001&lt;1&gt;.MOV\" 2012/05/01 10:20:30") +
             kFooter);
+}
+
+// The texts of the <name> and <description> elements of a KML file, as a
+// conforming XML parser reads them; nothing when the file is not
+// well-formed XML.
+struct KmlTexts {
+    std::vector<std::string> names;
+    std::vector<std::string> descriptions;
+};
+
+std::optional<KmlTexts> ParseKml(const std::string& xml, std::string& error) {
+    struct State {
+        KmlTexts texts;
+        std::string* collecting = nullptr;
+    } state;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* name, const XML_Char**) {
+            auto* s = static_cast<State*>(data);
+            const std::string element = name;
+            std::vector<std::string>* list = element == "name"          ? &s->texts.names
+                                             : element == "description" ? &s->texts.descriptions
+                                                                        : nullptr;
+            if (list != nullptr) {
+                list->emplace_back();
+                s->collecting = &list->back();
+            }
+        },
+        [](void* data, const XML_Char*) { static_cast<State*>(data)->collecting = nullptr; });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+        auto* s = static_cast<State*>(data);
+        if (s->collecting != nullptr) {
+            s->collecting->append(text, static_cast<std::size_t>(length));
+        }
+    });
+    const bool parsed =
+        XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    if (!parsed) {
+        error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                std::to_string(XML_GetCurrentLineNumber(parser));
+    }
+    XML_ParserFree(parser);
+    return parsed ? std::optional<KmlTexts>(state.texts) : std::nullopt;
+}
+
+// Names are bytes on Linux: whatever a card's folder and file names hold, the
+// KML file is well-formed XML in UTF-8 and says as much of the name as it can.
+TEST(KmlExportOfNames, AnyBytesInANameGiveWellFormedXml) {
+    struct Case {
+        std::string folder;
+        std::string name;
+        std::string folderText;  // as an XML parser reads them from the file
+        std::string nameText;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const std::vector<Case> cases = {
+        {"MOVIE", "FILE0001 bad\xC3(.MOV", "MOVIE", "FILE0001 bad" + r + "(.MOV"},
+        {"R\x80\xBF", "FILE0002.AVI", "R" + r + r, "FILE0002.AVI"},
+        {"overlong\xC0\xAF", "FILE0003.AVI", "overlong" + r + r, "FILE0003.AVI"},
+        {"surrogate\xED\xA0\x80", "FILE0004.AVI", "surrogate" + r + r + r, "FILE0004.AVI"},
+        {"beyond\xF4\x90\x80\x80", "FILE0005.AVI", "beyond" + r + r + r + r, "FILE0005.AVI"},
+        {"MOVIE", "FILE0006 cut\xF0\x9F\x98", "MOVIE", "FILE0006 cut" + r},
+        {"MOVIE", "FILE0007 cut\xF0\x9F\x98.MOV", "MOVIE", "FILE0007 cut" + r + ".MOV"},
+        {"bell\x07"
+         "esc\x1B"
+         "[31m",
+         "FILE0008\x7F\x01.MOV", "bellesc[31m", "FILE0008.MOV"},
+        {"line\nfeed\rreturn", "FILE0009\tA.MOV", "linefeedreturn", "FILE0009\tA.MOV"},
+        {"c1\xC2\x85\xC2\x9F", "FILE0010\xEF\xBF\xBF.MOV", "c1", "FILE0010" + r + ".MOV"},
+        {"Fahrt M\xC3\xBCnchen \xE6\x97\xA5\xF0\x9F\x9A\x97", "FILE0011&<1>.MOV",
+         "Fahrt M\xC3\xBCnchen \xE6\x97\xA5\xF0\x9F\x9A\x97", "FILE0011&<1>.MOV"},
+    };
+    for (const Case& c : cases) {
+        const fs::path root = test::FreshFolder("kml-names");
+        samplegen::RecordingSpec recipe = test::ShortRecording(2, {2012, 5, 1, 10, 20, 30});
+        recipe.gpsRateWord = 1;
+        recipe.gps.resize(1);
+        recipe.gps[0].latitudeRaw = 2503.5;
+        recipe.gps[0].longitudeRaw = 12130.25;
+        test::WriteRecording(root / c.folder / c.name, samplegen::BuildRecording(recipe));
+        RecordingCatalog catalog;
+        ASSERT_EQ(catalog.FillFromFolder(root.string()), 1);
+        ASSERT_EQ(catalog.Files().size(), 1u) << c.folder << '/' << c.name;
+        ASSERT_TRUE(catalog.LoadTelemetry(0));
+        const KmlExportResult result =
+            ExportKml(catalog, test::FreshFolder("kml-names-out").string() + "/");
+        ASSERT_TRUE(result.ok) << result.path;
+
+        std::string error;
+        const std::optional<KmlTexts> texts = ParseKml(ReadText(result.path), error);
+        ASSERT_TRUE(texts) << c.folder << '/' << c.name << ": " << error;
+        ASSERT_EQ(texts->names.size(), 2u);
+        EXPECT_EQ(texts->names[0], c.nameText) << c.folder << '/' << c.name;
+        ASSERT_EQ(texts->descriptions.size(), 2u);
+        EXPECT_EQ(texts->descriptions[1], "GPS Path of Car DV \"" + c.folderText + "//" +
+                                              c.nameText + "\" 2012/05/01 10:20:30")
+            << c.folder << '/' << c.name;
+    }
 }
 
 TEST_F(KmlExport, FailsForAnUnwritableFolderAndWithoutACurrentRecording) {
