@@ -27,6 +27,13 @@ std::string IsoTime(std::int64_t seconds, int milliseconds) {
     return std::string(text) + millis;
 }
 
+// GPX longitudes lie in [-180, 180): the meridian at 180 degrees, also
+// reached by rounding to six decimals, is written as -180.
+std::string GpxLongitude(double longitude) {
+    const std::string text = FormatFixed6(longitude);
+    return text == "180.000000" ? "-180.000000" : text;
+}
+
 // False when the recording's telemetry cannot be read.
 bool WriteGpxSegment(std::ostream& out, const std::string& path, const RecordingInfo& info) {
     const std::optional<TelemetryPayloads> payloads =
@@ -38,12 +45,13 @@ bool WriteGpxSegment(std::ostream& out, const std::string& path, const Recording
     const int perSecond = GpsRecordsPerSecond(info.gpsRateWord);
     for (std::size_t i = 0; i < GpsRecordCount(payloads->gps.size()); ++i) {
         const GpsRecord record = GpsRecordAt(payloads->gps, i);
-        const auto point = ExportPointOf(record);
+        // A fix off the globe would make the file invalid against its schema.
+        const auto point = WorldPointOf(record);
         if (!point) {
             continue;
         }
         out << "      <trkpt lat=\"" << FormatFixed6(point->latitude) << "\" lon=\""
-            << FormatFixed6(point->longitude) << "\">\n"
+            << GpxLongitude(point->longitude) << "\">\n"
             << "        <ele>" << record.altitude << "</ele>\n";
         // Recordings without a start time have no time to give their points.
         if (info.startTime != 0) {

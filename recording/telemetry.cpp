@@ -48,6 +48,14 @@ std::optional<GeoPoint> ExportPointOf(const GpsRecord& record) {
     return point;
 }
 
+std::optional<GeoPoint> WorldPointOf(const GpsRecord& record) {
+    const std::optional<GeoPoint> point = ExportPointOf(record);
+    if (!point || !(std::fabs(point->latitude) <= 90) || !(std::fabs(point->longitude) <= 180)) {
+        return std::nullopt;
+    }
+    return point;
+}
+
 std::size_t GpsRecordCount(std::size_t payloadSize) {
     return payloadSize / GpsRecord::kSize;
 }

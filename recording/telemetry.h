@@ -58,6 +58,12 @@ std::optional<GeoPoint> MapPointOf(const GpsRecord& record);
 // coordinates stay below 200 (the bound is tested after conversion).
 std::optional<GeoPoint> ExportPointOf(const GpsRecord& record);
 
+// The export point when it also lies on the globe: latitude within ±90 and
+// longitude within ±180 degrees. The 200 bound lets through positions no
+// place has (a damaged record's, say), which GPX files may not hold; the
+// command-line tool's GPX and CSV take only these.
+std::optional<GeoPoint> WorldPointOf(const GpsRecord& record);
+
 // Records in a GPS payload (whole records only) and one of them.
 std::size_t GpsRecordCount(std::size_t payloadSize);
 GpsRecord GpsRecordAt(const std::vector<std::uint8_t>& payload, std::size_t index);

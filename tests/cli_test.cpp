@@ -289,6 +289,69 @@ TEST(Cli, TrackPrintsFixesOrSamplesAsCsv) {
     EXPECT_EQ(RunCli("track " + Quoted(card / "none.AVI")).status, 1);
 }
 
+// Positions below the 200 bound that no place has: GPX 1.1 and the CSV
+// readers behind it take latitudes within 90 and longitudes within 180
+// degrees, while the KML file keeps writing what the viewer writes.
+TEST(Cli, FixesOffTheGlobeStayOutOfGpxAndCsv) {
+    const fs::path card = test::FreshFolder("cli-globe");
+    samplegen::RecordingSpec recipe = test::ShortRecording(10, {2012, 5, 1, 10, 20, 30});
+    recipe.gpsRateWord = 1;
+    const auto fix = [](double latitudeRaw, double longitudeRaw) {
+        samplegen::GpsFix f;
+        f.latitudeRaw = latitudeRaw;
+        f.longitudeRaw = longitudeRaw;
+        return f;
+    };
+    recipe.gps = {
+        fix(9000, 18000),          // the edges of the globe: kept
+        fix(-9000, -18000),        //
+        fix(2503.5, 17959.99998),  // 179.9999997: 180 once rounded
+        fix(9500, 12130.25),       // off the globe: left out of GPX and CSV
+        fix(-9500, 12130.25),      //
+        fix(2503.5, 18500),        //
+        fix(2503.5, -19000),       //
+        fix(-50000, 12130.25),     // far south, yet below the 200 bound
+        fix(2503.5, 19990),        // 200.5 degrees: left out everywhere
+    };
+    test::WriteRecording(card / "FILE0001.AVI", samplegen::BuildRecording(recipe));
+    const std::string file = Quoted(card / "FILE0001.AVI");
+
+    const RunResult csv = RunCli("track " + file);
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out,
+              "time_ms,latitude,longitude,altitude,speed_kmh,heading_degrees\n"
+              "0,90.000000,180.000000,0,0,0\n"
+              "1000,-90.000000,-180.000000,0,0,0\n"
+              "2000,25.058333,180.000000,0,0,0\n");
+
+    ASSERT_EQ(RunCli("gpx " + Quoted(card) + " -o " + Quoted(card / "all.gpx")).status, 0);
+    const std::string gpx = ReadText(card / "all.gpx");
+    EXPECT_EQ(Count(gpx, "<trkpt"), 3);
+    EXPECT_EQ(Count(gpx, "<trkpt lat=\"90.000000\" lon=\"-180.000000\">"), 1);
+    EXPECT_EQ(Count(gpx, "<trkpt lat=\"-90.000000\" lon=\"-180.000000\">"), 1);
+    EXPECT_EQ(Count(gpx, "<trkpt lat=\"25.058333\" lon=\"-180.000000\">"), 1);
+
+    ASSERT_EQ(RunCli("kml " + file + " --folder " + Quoted(card / "out")).status, 0);
+    const std::string kml = ReadText(card / "out" / "FILE0001_2012_05_01_10-20-30.KML");
+    EXPECT_NE(kml.find("<coordinates>\n"
+                       "180.000000,90.000000,0\n"
+                       "-180.000000,-90.000000,0\n"
+                       "180.000000,25.058333,0\n"
+                       "121.504167,95.000000,0\n"
+                       "121.504167,-95.000000,0\n"
+                       "185.000000,25.058333,0\n"
+                       "-190.000000,25.058333,0\n"
+                       "121.504167,-500.000000,0\n"
+                       "\n"),
+              std::string::npos)
+        << kml;
+
+    const RunResult help = RunCli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("gpx and track leave out fixes that lie off the globe"),
+              std::string::npos);
+}
+
 TEST(Cli, ExitStatusTellsUsageAndMissingFolderApart) {
     EXPECT_EQ(RunCli("").status, 2);
     EXPECT_EQ(RunCli("info").status, 2);

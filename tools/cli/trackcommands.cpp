@@ -197,7 +197,7 @@ int RunTrack(const Arguments& arguments) {
     const int perSecond = GpsRecordsPerSecond(info.gpsRateWord);
     for (std::size_t i = 0; i < GpsRecordCount(payloads->gps.size()); ++i) {
         const GpsRecord record = GpsRecordAt(payloads->gps, i);
-        if (const auto point = ExportPointOf(record)) {
+        if (const auto point = WorldPointOf(record)) {
             std::cout << i * 1000 / perSecond << ',' << FormatFixed6(point->latitude) << ','
                       << FormatFixed6(point->longitude) << ',' << record.altitude << ','
                       << record.speedKmh << ',' << record.HeadingDegrees() << '\n';

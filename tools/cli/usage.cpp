@@ -1,0 +1,65 @@
+// The usage text and how every command ends its output.
+
+#include <cstdio>
+#include <iostream>
+
+#include "commands.h"
+
+namespace tavrel::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavrel-cli info FILE...\n"
+    "       tavrel-cli scan FOLDER\n"
+    "       tavrel-cli kml FILE [--root FOLDER] --folder OUTDIR\n"
+    "       tavrel-cli gpx FOLDER -o FILE\n"
+    "       tavrel-cli track FILE [--gsensor]\n"
+    "       tavrel-cli --help\n"
+    "\n"
+    "info   prints one JSON object per file: whether the viewer can play it and,\n"
+    "       when it can, what its headers say.\n"
+    "scan   scans a folder and its subfolders as the viewer does and prints the\n"
+    "       groups of consecutive recordings and the recordings as one JSON object.\n"
+    "kml    writes the recording's GPS track into OUTDIR as the viewer's KML\n"
+    "       command does and prints the path written; FOLDER is the opened folder\n"
+    "       the recording's subfolder is taken from (default: the file's folder).\n"
+    "gpx    writes the GPS tracks of a whole folder as one GPX 1.1 file: a track\n"
+    "       per run of consecutive recordings, a segment per recording. FILE is\n"
+    "       replaced only when it is a GPX file this tool wrote: never a recording\n"
+    "       or any other file.\n"
+    "track  prints the recording's usable GPS fixes as CSV, or with --gsensor its\n"
+    "       G-sensor samples in G.\n"
+    "\n"
+    "gpx and track leave out fixes that lie off the globe (latitude beyond 90 or\n"
+    "longitude beyond 180 degrees, as a damaged record may say); kml writes\n"
+    "them as the viewer does.\n"
+    "\n"
+    "Files are written whole or not at all. The exit status is 1 when anything\n"
+    "could not be read or written, standard output included, and 2 for a wrong\n"
+    "command line.\n";
+
+}  // namespace
+
+int Help() {
+    std::cout << kUsage;
+    return FinishOutput();
+}
+
+int Usage() {
+    std::cerr << kUsage;
+    return kExitUsage;
+}
+
+int FinishOutput() {
+    // The stream writes through stdio, whose error flag also remembers a
+    // write that failed before the flush.
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return kExitOk;
+    }
+    std::cerr << "tavrel-cli: cannot write the output\n";
+    return kExitFailure;
+}
+
+}  // namespace tavrel::cli
