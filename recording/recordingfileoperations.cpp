@@ -1,5 +1,6 @@
 #include "recordingfileoperations.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,24 @@ bool IsSameFile(const std::string& source, const std::string& destination) {
     struct stat to {};
     return ::stat(source.c_str(), &from) == 0 && ::stat(destination.c_str(), &to) == 0 &&
            from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+}
+
+// Gives the owner write permission on a regular file reached without
+// following a link. A link put in a recording's place (a card is anyone's
+// to write) must not unlock a file elsewhere, and the mode is changed on
+// the very file checked. Opened non-blocking: a FIFO must not hold the
+// program.
+bool MakeWritable(const std::string& path) {
+    const int descriptor =
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool changed = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                         ::fchmod(descriptor, (status.st_mode & 07777) | S_IWUSR) == 0;
+    ::close(descriptor);
+    return changed;
 }
 
 }  // namespace
@@ -156,9 +175,7 @@ bool RecordingFileOperations::UnlockChecked() {
                 continue;
             }
             const std::string path = m_catalog.PathOf(index);
-            struct stat status {};
-            if (::stat(path.c_str(), &status) == 0 &&
-                ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR) == 0) {
+            if (MakeWritable(path)) {
                 m_catalog.MarkUnlocked(index);
             } else {
                 NoteFailure(path);

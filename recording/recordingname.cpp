@@ -37,8 +37,10 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 bool IsReadOnlyFile(const std::string& path) {
     struct stat status {};
     // Attributes that cannot be read count as read-only, so such a file is
-    // never treated as free to delete.
-    return ::stat(path.c_str(), &status) != 0 || (status.st_mode & S_IWUSR) == 0;
+    // never treated as free to delete. A link is judged by itself, never by
+    // its target: deleting it removes the link, not the file it points to.
+    return ::lstat(path.c_str(), &status) != 0 ||
+           (!S_ISLNK(status.st_mode) && (status.st_mode & S_IWUSR) == 0);
 }
 
 RecordingNameCheck IsRecordingName(const std::string& folder, const std::string& name) {

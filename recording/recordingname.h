@@ -22,7 +22,8 @@ RecordingNameCheck IsRecordingName(const std::string& folder, const std::string&
 
 // Read-only as the camera means it: the owner may not write. On FAT media
 // this is the read-only attribute; the mode bits are read rather than asking
-// access(), which lets root write anything.
+// access(), which lets root write anything. A symbolic link is never
+// read-only: it is judged by itself, and its target's mode is not its own.
 bool IsReadOnlyFile(const std::string& path);
 
 }  // namespace tavrel

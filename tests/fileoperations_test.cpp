@@ -272,5 +272,54 @@ TEST_F(FileOperations, UnlockThenDeleteRemovesTheFormerlyLockedRecording) {
     EXPECT_EQ(Names(), std::vector<std::string>{"FILE0005.AVI"});
 }
 
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// A card is anyone's to write: links and other files can stand where the
+// scan found recordings, or be there from the start. Unlocking and deleting
+// act on what the card holds, never on a file a link points to elsewhere.
+TEST_F(FileOperations, LinksAreUnlockedAndDeletedAsLinksNeverThroughTheirTargets) {
+    const fs::path elsewhere = test::FreshFolder("elsewhere");
+    const fs::path target = elsewhere / "target.AVI";
+    test::WriteRecording(target, samplegen::BuildRecording(
+                                     test::ShortRecording(60, WallClock{2012, 5, 1, 12, 0, 0})));
+    test::MakeReadOnly(target);
+    const mode_t targetMode = ModeOf(target);
+    const std::string targetBytes = ReadText(target);
+    // A link there from the start: listed as a recording of its own run.
+    fs::create_symlink(target, m_root / "EVGS0500.AVI");
+    test::MakeReadOnly(m_root / "FILE0001.AVI");
+    ASSERT_EQ(m_catalog.FillFromFolder(m_root.string()), 1);
+    ASSERT_EQ(Names(),
+              (std::vector<std::string>{"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI",
+                                        "FILE0004.AVI", "FILE0005.AVI", "EVGS0500.AVI"}));
+    // A link is not locked: its target's mode is not its own.
+    EXPECT_EQ(m_catalog.Files()[5].lockFlags, 0u);
+    EXPECT_EQ(m_catalog.Files()[1].lockFlags, LOCK_EVENT);
+    // Swapped after the scan: the locked event recording for a link to the
+    // file elsewhere, the other locked one for a FIFO.
+    fs::remove(m_root / "MOVIE" / "EVGS0002.AVI");
+    fs::create_symlink(target, m_root / "MOVIE" / "EVGS0002.AVI");
+    fs::remove(m_root / "FILE0001.AVI");
+    ASSERT_EQ(::mkfifo((m_root / "FILE0001.AVI").c_str(), 0644), 0);
+    m_groups.checked = {0, 2};
+
+    ASSERT_TRUE(m_operations.UnlockChecked());
+    EXPECT_EQ(m_operations.Failures().count, 2);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0001.AVI").string());
+    EXPECT_EQ(ModeOf(target), targetMode);
+
+    ASSERT_TRUE(m_operations.DeleteChecked());
+    EXPECT_EQ(m_operations.Failures().count, 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"FILE0005.AVI"});
+    for (const char* link : {"EVGS0500.AVI", "MOVIE/EVGS0002.AVI", "FILE0001.AVI"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / link))) << link;
+    }
+    EXPECT_EQ(ModeOf(target), targetMode);
+    EXPECT_TRUE(ReadText(target) == targetBytes);
+}
+
 }  // namespace
 }  // namespace tavrel
