@@ -1,5 +1,5 @@
-// Writes the seed corpus of the reader's fuzzer: a few small generated
-// recordings, with and without telemetry, audio and date.
+// Writes the seed corpus of the fuzzers: a few small generated recordings,
+// with and without telemetry, audio and date.
 
 #include <filesystem>
 #include <iostream>
@@ -32,6 +32,26 @@ int main(int argc, char** argv) {
     telemetry.gps[2].clock = sg::WallClock{2012, 5, 1, 10, 0, 5};
     telemetry.gsensor.resize(5);
     sg::WriteFile(folder / "telemetry.avi", sg::BuildRecording(telemetry).Serialize());
+
+    // A short drive for the telemetry fuzzer: positions the map draws and the
+    // exports write, a record without a fix, one off the globe, and G-sensor
+    // samples whose rate follows from their count.
+    sg::RecordingSpec drive = plain;
+    drive.frameCount = 4;
+    drive.gpsRateWord = 2;
+    drive.gsensorRateWord = 0x200;
+    drive.gps.resize(4);
+    for (std::size_t i = 0; i < drive.gps.size(); ++i) {
+        drive.gps[i].latitudeRaw = 2503.5 + static_cast<double>(i) * 0.01;
+        drive.gps[i].longitudeRaw = -7400.5;
+        drive.gps[i].speedKmh = 40;
+        drive.gps[i].headingHalf = 45;
+        drive.gps[i].clock = sg::WallClock{2012, 5, 1, 10, 0, static_cast<int>(i)};
+    }
+    drive.gps[1].status = 0;
+    drive.gps[3].latitudeRaw = -9500;
+    drive.gsensor = {{64, -128, 0}, {1, 2, 3}, {-1, -2, -3}, {127, 0, -127}};
+    sg::WriteFile(folder / "drive.avi", sg::BuildRecording(drive).Serialize());
 
     sg::RecordingSpec audioOnly = plain;
     audioOnly.withVideo = false;

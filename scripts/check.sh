@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Quality gates beyond the tests: formatting, the recording core built and
 # tested alone (no Qt), every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a timed libFuzzer run of the recording
-# reader. Any finding fails the run. Expects scripts/install-deps.sh to have run.
+# UndefinedBehaviorSanitizer, and timed libFuzzer runs of the recording
+# reader and of telemetry loading and export. Any finding fails the run.
+# Expects scripts/install-deps.sh to have run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" "$@"
 }
 
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 
 echo "== formatting"
 git ls-files '*.h' '*.cpp' | xargs clang-format-14 --dry-run --Werror
@@ -38,14 +39,21 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
 
-echo "== fuzzing the recording reader for ${fuzz_seconds} s"
+echo "== fuzzing the recording reader and telemetry export, ${fuzz_seconds} s each"
 configure build-fuzz clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON -DTAVREL_CORE_ONLY=ON -DTAVREL_BUILD_TESTS=OFF \
   -DTAVREL_BUILD_BENCH=OFF
-cmake --build build-fuzz --target fuzz_readrecording fuzz_seeds
-corpus=build-fuzz/corpus
-rm -rf "$corpus" && mkdir -p "$corpus"
-build-fuzz/fuzz/fuzz_seeds "$corpus"
+cmake --build build-fuzz --target fuzz_readrecording fuzz_telemetry fuzz_seeds
 mkdir -p build-fuzz/findings
-build-fuzz/fuzz/fuzz_readrecording -max_total_time="$fuzz_seconds" -timeout=10 \
-  -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 "$corpus"
+# The targets write their scratch files at every run, and the exports are
+# flushed to disk: in memory, where there is such a file system, that costs
+# nothing and leaves nothing behind.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in fuzz_readrecording fuzz_telemetry; do
+  corpus=build-fuzz/corpus-$target
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  build-fuzz/fuzz/fuzz_seeds "$corpus"
+  TMPDIR=$scratch build-fuzz/fuzz/$target -max_total_time="$fuzz_seconds" -timeout=10 \
+    -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 "$corpus"
+done
