@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -25,10 +26,11 @@ constexpr const char* kUsage =
     "      an SD card's worth of recordings, including files a viewer must reject\n"
     "  tavrel-samplegen recording OUT.AVI [--seconds N --width W --height H --fps F\n"
     "      --gps-rate R --start \"YYYY-MM-DD HH:MM:SS\" --hard-brake S --seed N\n"
-    "      --declare ID=SIZE]\n"
+    "      --declare ID=SIZE --shift-fixes DLAT,DLON]\n"
     "      one recording of a drive through the city; --declare writes SIZE (up to\n"
     "      4294967295) into the size field of its first ID chunk or list, as a\n"
-    "      damaged recording carries it\n"
+    "      damaged recording carries it; --shift-fixes moves every GPS fix by the\n"
+    "      given degrees, off the globe too (up to 400 degrees either way)\n"
     "  tavrel-samplegen bench-folder OUTDIR --count N [--fps F --width W --height H]\n"
     "      N consecutive one-minute recordings in 100MEDIA/, 101MEDIA/, ... (500 each;\n"
     "      defaults 160x120 at 1 frame/s)\n";
@@ -105,6 +107,27 @@ std::pair<std::string, std::uint32_t> ParseDeclaredSize(const std::string& text)
     return {text.substr(0, 4), static_cast<std::uint32_t>(value)};
 }
 
+// "DLAT,DLON": degrees to move every fix by.
+std::pair<double, double> ParseShift(const std::string& text) {
+    double latitude = 0;
+    double longitude = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%lf,%lf%c", &latitude, &longitude, &tail) != 2 ||
+        !(std::fabs(latitude) <= 400) || !(std::fabs(longitude) <= 400)) {
+        throw UsageError("--shift-fixes needs DLAT,DLON: two numbers of degrees up to 400");
+    }
+    return {latitude, longitude};
+}
+
+// A raw coordinate (degrees * 100 + minutes, signed as a whole) moved by some
+// degrees, in the camera's layout.
+double ShiftRaw(double raw, double degrees) {
+    const double whole = std::trunc(raw / 100);
+    const double moved = whole + (raw - whole * 100) / 60 + degrees;
+    const double movedWhole = std::trunc(moved);
+    return movedWhole * 100 + (moved - movedWhole) * 60;
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -134,7 +157,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (command == "recording") {
         const auto options =
             ParseOptions(rest, {"--seconds", "--width", "--height", "--fps", "--gps-rate",
-                                "--start", "--hard-brake", "--seed", "--declare"});
+                                "--start", "--hard-brake", "--seed", "--declare", "--shift-fixes"});
         sg::DriveSpec drive;
         drive.seconds = OptionOr(options, "--seconds", drive.seconds, 1, 3600);
         drive.width = OptionOr(options, "--width", drive.width, 16, 4096);
@@ -149,7 +172,15 @@ int Run(const std::vector<std::string>& args) {
         if (options.contains("--hard-brake")) {
             drive.hardBrakeAtSecond = OptionOr(options, "--hard-brake", 0, 0, drive.seconds - 1);
         }
-        sg::RiffNode recording = sg::BuildRecording(sg::MakeDrivingRecording(drive));
+        sg::RecordingSpec spec = sg::MakeDrivingRecording(drive);
+        if (const auto it = options.find("--shift-fixes"); it != options.end()) {
+            const auto [latitude, longitude] = ParseShift(it->second);
+            for (sg::GpsFix& fix : spec.gps) {
+                fix.latitudeRaw = ShiftRaw(fix.latitudeRaw, latitude);
+                fix.longitudeRaw = ShiftRaw(fix.longitudeRaw, longitude);
+            }
+        }
+        sg::RiffNode recording = sg::BuildRecording(spec);
         if (const auto it = options.find("--declare"); it != options.end()) {
             const auto [id, size] = ParseDeclaredSize(it->second);
             sg::RiffNode* element = recording.Find(id);
