@@ -24,6 +24,20 @@ constexpr int kStartupFailedExitCode = 1;
 constexpr char kScreenshotVariable[] = "TAVREL_SCREENSHOT";
 constexpr int kScreenshotDelayMs = 3000;
 
+// The folder a start argument names: the folder itself, or the folder of a
+// file (the desktop entry and file managers pass a recording that way).
+// Anything else is opened as given, for OPEN's own report.
+QString FolderToOpen(const QString& argument) {
+    const QFileInfo info(argument);
+    if (info.isFile()) {
+        return info.absolutePath();
+    }
+    if (!info.isDir()) {
+        qWarning().noquote() << "Not a folder:" << info.filePath();
+    }
+    return info.absoluteFilePath();
+}
+
 }  // namespace
 
 Application::PlatformChoice::PlatformChoice() {
@@ -61,18 +75,16 @@ int Application::Run() {
         u"Shows the recordings of a dash camera with their speed, heading, G-sensor curves and route."_s);
     arguments.addHelpOption();
     arguments.addPositionalArgument(
-        u"folder"_s, u"A card's folder to open at start, as OPEN does."_s, u"[folder]"_s);
+        u"folder"_s,
+        u"A card's folder to open at start, as OPEN does, or a recording, whose folder opens."_s,
+        u"[folder|recording]"_s);
     arguments.process(m_application);
 
     MainWindow window;
     if (!arguments.positionalArguments().isEmpty()) {
-        const QFileInfo folder(arguments.positionalArguments().constFirst());
-        if (!folder.isDir()) {
-            qWarning().noquote() << "Not a folder:" << folder.filePath();
-        }
+        const QString folder = FolderToOpen(arguments.positionalArguments().constFirst());
         // Once the window shows, so that the scan's counter can be seen.
-        QTimer::singleShot(
-            0, &window, [&window, path = folder.absoluteFilePath()] { window.OpenFolder(path); });
+        QTimer::singleShot(0, &window, [&window, folder] { window.OpenFolder(folder); });
     }
     const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
     if (!screenshot.isEmpty()) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,6 +30,7 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -35,17 +38,51 @@ QString ToQString(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+// Sets an environment variable, or unsets it for nullopt, and restores it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        Set(value);
+    }
+    ~ScopedVariable() { Set(m_old); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(m_name, value->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
 // Each test works in a working directory of its own, as the program does in
-// the folder it is started from.
+// the folder it is started from, and has a configuration folder of its own
+// beside it.
 class AppSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::current_path(m_folder); }
     void TearDown() override { std::filesystem::current_path(m_previous); }
 
+    static std::string TestName() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
     const std::filesystem::path m_previous = std::filesystem::current_path();
-    const std::filesystem::path m_folder =
-        test::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const std::filesystem::path m_file = m_folder / "Orlin.ini";
+    const std::filesystem::path m_folder = test::FreshFolder(TestName());
+    const std::filesystem::path m_config = test::FreshFolder(TestName() + "-config");
+    const ScopedVariable m_configHome{"XDG_CONFIG_HOME", m_config.string()};
+    // Where the settings go when the working directory holds none.
+    const std::filesystem::path m_file = m_config / "tavrel" / "Orlin.ini";
+    const std::filesystem::path m_workingFile = m_folder / "Orlin.ini";
 };
 
 TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefault) {
@@ -59,7 +96,71 @@ TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefault) {
     EXPECT_EQ(settings.GetLastFolder(), QString());
     EXPECT_EQ(settings.LoadWindowRect(kFullHd), QRect(0, 0, 800, 560));
     EXPECT_EQ(settings.LoadWindowRect(QSize(640, 480)), QRect(0, 0, 640, 480));
-    EXPECT_FALSE(std::filesystem::exists(m_file));
+    // Reading makes neither the file nor its folder.
+    EXPECT_FALSE(std::filesystem::exists(m_file.parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(m_workingFile));
+}
+
+TEST_F(AppSettingsTest, TheWorkingDirectorysFileIsUsedWhenOneIsThere) {
+    WriteText(m_workingFile, "[UI]\nLANGID=JPN\n");
+    AppSettings settings;
+    EXPECT_EQ(settings.IniPath(), ToQString(m_workingFile));
+    EXPECT_EQ(settings.LanguageIndex(), 0);
+    EXPECT_TRUE(settings.WriteMapType(1));
+    EXPECT_EQ(ReadText(m_workingFile), "[UI]\nLANGID=JPN\nMAP=1\n");
+    EXPECT_FALSE(std::filesystem::exists(m_file.parent_path()));
+}
+
+// As the desktop starts the program: in the home folder, which holds no
+// settings file and must get none.
+TEST_F(AppSettingsTest, OtherwiseTheFirstWriteMakesItInTheConfigurationFolder) {
+    const std::filesystem::path home = m_folder / "home";
+    const std::filesystem::path homeFile = home / ".config" / "tavrel" / "Orlin.ini";
+    WriteText(m_folder / "plain", "not a folder");
+    struct Case {
+        const char* what;
+        std::optional<std::string> configHome;
+        std::optional<std::string> home;
+        // Empty for none: every write fails.
+        std::filesystem::path expected;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME", m_config.string(), home.string(), m_file, true},
+        {"no XDG_CONFIG_HOME", std::nullopt, home.string(), homeFile, true},
+        {"an empty one", "", home.string(), homeFile, true},
+        {"a relative one, which does not count", "config", home.string(), homeFile, true},
+        {"a folder that cannot be made", (m_folder / "plain").string(), home.string(),
+         m_folder / "plain" / "tavrel" / "Orlin.ini", false},
+        {"no home at all", std::nullopt, std::nullopt, {}, false},
+        {"a relative home", std::nullopt, "home", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_config);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        const ScopedVariable configHome("XDG_CONFIG_HOME", c.configHome);
+        const ScopedVariable homeVariable("HOME", c.home);
+
+        AppSettings settings;
+        EXPECT_EQ(settings.IniPath(), ToQString(c.expected));
+        EXPECT_EQ(settings.WriteInt(u"UI", u"MAP", 1), c.writable);
+        if (c.writable) {
+            EXPECT_EQ(ReadText(c.expected), "[UI]\nMAP=1\n");
+            EXPECT_EQ(settings.ReadMapType(), 1);
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_workingFile));
+        EXPECT_FALSE(std::filesystem::exists(home / "Orlin.ini"));
+    }
+}
+
+TEST_F(AppSettingsTest, AFolderNamedLikeTheFileIsNoSettingsFile) {
+    std::filesystem::create_directory(m_workingFile);
+    AppSettings settings;
+    EXPECT_EQ(settings.IniPath(), ToQString(m_file));
+    EXPECT_TRUE(settings.WriteInt(u"UI", u"MAP", 1));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
 }
 
 TEST_F(AppSettingsTest, JapaneseCodeSelectsJapaneseAndAnyOtherEnglish) {
@@ -234,9 +335,11 @@ TEST_F(AppSettingsTest, ASessionKeepsForeignKeysAndTheOrderOfTheFile) {
 }
 
 TEST_F(AppSettingsTest, AnUnwritableWorkingDirectoryIsIgnored) {
+    WriteText(m_workingFile, "");
     AppSettings settings;
     std::filesystem::remove_all(m_folder);
 
+    // The file chosen stays chosen: its settings do not move elsewhere.
     EXPECT_FALSE(settings.WriteInt(u"UI", u"MAP_ENABLE", 0));
     EXPECT_FALSE(settings.SetLanguage(0));
     EXPECT_EQ(settings.LanguageIndex(), 0);
@@ -244,23 +347,27 @@ TEST_F(AppSettingsTest, AnUnwritableWorkingDirectoryIsIgnored) {
     EXPECT_FALSE(settings.SetLastFolder(folder));
     EXPECT_EQ(settings.ReadInt(u"UI", u"MAP_ENABLE", 1), 1);
     EXPECT_EQ(settings.GetLastFolder(), QString());
+    EXPECT_FALSE(std::filesystem::exists(m_folder));
+    EXPECT_FALSE(std::filesystem::exists(m_file));
 
-    // Started in a folder that is gone: there is no file to write at all,
-    // and certainly not one in the root folder.
+    // Started in a folder that is gone: the configuration folder, and
+    // certainly not a file in the root folder.
     const bool rootFileBefore = std::filesystem::exists("/Orlin.ini");
     AppSettings homeless;
-    EXPECT_EQ(homeless.IniPath(), QString());
-    EXPECT_FALSE(homeless.WriteInt(u"UI", u"MAP", 0));
+    EXPECT_EQ(homeless.IniPath(), ToQString(m_file));
+    EXPECT_TRUE(homeless.WriteInt(u"UI", u"MAP", 0));
+    EXPECT_TRUE(std::filesystem::exists(m_file));
     EXPECT_EQ(std::filesystem::exists("/Orlin.ini"), rootFileBefore);
 }
 
 // The only test here that touches the program's one object.
 TEST_F(AppSettingsTest, InstanceStaysInTheWorkingDirectoryOfItsFirstCall) {
+    WriteText(m_workingFile, "");
     AppSettings& settings = AppSettings::Instance();
     EXPECT_EQ(&settings, &AppSettings::Instance());
-    EXPECT_EQ(settings.IniPath(), ToQString(m_file));
+    EXPECT_EQ(settings.IniPath(), ToQString(m_workingFile));
     std::filesystem::current_path(m_previous);
-    EXPECT_EQ(AppSettings::Instance().IniPath(), ToQString(m_file));
+    EXPECT_EQ(AppSettings::Instance().IniPath(), ToQString(m_workingFile));
 }
 
 }  // namespace

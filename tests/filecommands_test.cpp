@@ -34,6 +34,7 @@
 #include "qtsupport/modal.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
+#include "qtsupport/settingsfolder.h"
 #include "startpending.h"
 #include "statusboard.h"
 #include "stringmodule.h"
@@ -87,7 +88,7 @@ class FileCommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static const fs::path folder = test::FreshFolder("filecommands");
-        fs::current_path(folder);
+        test::KeepSettingsIn(folder);
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     }
 

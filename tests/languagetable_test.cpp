@@ -8,6 +8,7 @@
 
 #include "appsettings.h"
 #include "qtsupport/qtprinters.h"
+#include "qtsupport/settingsfolder.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,8 +38,8 @@ TEST(LanguageTableTest, EnglishFollowsTheTableWithACodeNoRowHolds) {
 }
 
 TEST(LanguageTableTest, UiStringsFollowTheChosenLanguageOrAreEmpty) {
-    // The program's settings, in a folder without a settings file: English.
-    std::filesystem::current_path(test::FreshFolder("uistrings"));
+    // The program's settings, in a folder with an empty settings file: English.
+    test::KeepSettingsIn(test::FreshFolder("uistrings"));
     AppSettings& settings = AppSettings::Instance();
     // Between the tables' two ranges of ids.
     constexpr auto kUnusedId = static_cast<StringId>(150);

@@ -39,6 +39,7 @@
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
+#include "qtsupport/settingsfolder.h"
 #include "qtsupport/widgetinput.h"
 #include "recordinglist.h"
 #include "runlist.h"
@@ -66,7 +67,7 @@ protected:
     // call, so every test of the process shares one folder and file.
     static void SetUpTestSuite() {
         static const fs::path folder = test::FreshFolder("mainwindow");
-        fs::current_path(folder);
+        test::KeepSettingsIn(folder);
         // As the program starts: only the video surface is a native window.
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     }

@@ -42,6 +42,7 @@
 #include "qtsupport/exiftags.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
+#include "qtsupport/settingsfolder.h"
 #include "qtsupport/webpage.h"
 #include "qtsupport/widgetinput.h"
 #include "speedreadout.h"
@@ -104,7 +105,7 @@ class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static const fs::path folder = test::FreshFolder("playback");
-        fs::current_path(folder);
+        test::KeepSettingsIn(folder);
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     }
 

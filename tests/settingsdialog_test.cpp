@@ -25,6 +25,7 @@
 #include "languagetable.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/screenshot.h"
+#include "qtsupport/settingsfolder.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,9 +52,7 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     // The program's one AppSettings stays in the working directory of its
     // first use: a folder of this process's own.
-    static void SetUpTestSuite() {
-        std::filesystem::current_path(test::FreshFolder("settingsdialog"));
-    }
+    static void SetUpTestSuite() { test::KeepSettingsIn(test::FreshFolder("settingsdialog")); }
 
     void SetUp() override { StartWith(std::string()); }
 

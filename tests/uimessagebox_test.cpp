@@ -9,6 +9,7 @@
 #include "appsettings.h"
 #include "languagetable.h"
 #include "qtsupport/qtprinters.h"
+#include "qtsupport/settingsfolder.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,7 +19,7 @@ namespace {
 
 TEST(UiMessageBoxTest, TextsComeFromStringIdsWithTheArgumentFilledIn) {
     // In Japanese, chosen in settings of this test's own.
-    std::filesystem::current_path(test::FreshFolder("japanese"));
+    test::KeepSettingsIn(test::FreshFolder("japanese"));
     ASSERT_TRUE(AppSettings::Instance().SetLanguage(FindLanguageIndex(u"JPN")));
     struct Case {
         StringId textId;

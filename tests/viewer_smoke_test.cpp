@@ -1,9 +1,13 @@
 // The program people start, as a whole, on the X server the test command
-// provides: it passes its start-up checks, opens its window (at the default
-// place, without a settings file), paints it, and closes through the window's
-// own closing, which writes the window's place into a new settings file; and it
-// opens the folder it is started with. The screenshot variable is the
-// program's developer aid for looking at the window; here it also closes it.
+// provides: started as the desktop starts it, in a home folder without a
+// settings file, it passes its start-up checks, opens its window (at the
+// default place), paints it, and closes through the window's own closing,
+// which writes the window's place into a new settings file in the
+// configuration folder; and it opens the folder it is started with, or the
+// folder of the recording it is started with, keeping it in the settings file
+// of its working directory. The screenshot variable is the program's developer
+// aid for looking at the window; here it also closes it. Each run has a home
+// of its own, so no run reads or writes the user's settings.
 
 #include <gtest/gtest.h>
 
@@ -32,12 +36,16 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// Starts the viewer in folder with the arguments and lets it grab its window
-// into screenshot and close; the exit code, or -1 when it did not end.
-int RunViewer(const fs::path& folder, const fs::path& screenshot, const QStringList& arguments) {
+// Starts the viewer in folder, with home as its home folder, with the
+// arguments and lets it grab its window into screenshot and close; the exit
+// code, or -1 when it did not end.
+int RunViewer(const fs::path& folder, const fs::path& home, const fs::path& screenshot,
+              const QStringList& arguments) {
     QProcess viewer;
     viewer.setWorkingDirectory(QString::fromStdString(folder.string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     environment.insert(QStringLiteral("TAVREL_SCREENSHOT"),
                        QString::fromStdString(screenshot.string()));
     // Chromium refuses to run as root, which CI is, with its sandbox.
@@ -58,31 +66,43 @@ int RunViewer(const fs::path& folder, const fs::path& screenshot, const QStringL
 }
 
 TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {
-    const fs::path folder = test::FreshFolder("viewer");
-    const fs::path screenshot = folder / "window.png";
-    EXPECT_EQ(RunViewer(folder, screenshot, {}), 0);
+    const fs::path home = test::FreshFolder("home");
+    const fs::path screenshot = test::FreshFolder("viewer") / "window.png";
+    EXPECT_EQ(RunViewer(home, home, screenshot, {}), 0);
 
     const QImage window(QString::fromStdString(screenshot.string()));
     EXPECT_EQ(window.size(), QSize(800, 560));
     // The top bar's background, right of the title.
     EXPECT_EQ(window.pixelColor(400, 40), QColor(64, 64, 64));
 
-    const std::string settings = ReadText(folder / "Orlin.ini");
+    const std::string settings = ReadText(home / ".config" / "tavrel" / "Orlin.ini");
     for (const char* line : {"[WINPOS]", "LEFT=0", "TOP=0", "RIGHT=800", "BOTTOM=560"}) {
         EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;
     }
+    EXPECT_FALSE(fs::exists(home / "Orlin.ini"));
 }
 
+// As a file manager or the desktop entry passes them: a folder, or a
+// recording, whose folder opens.
 TEST(Viewer, OpensTheFolderItIsStartedWith) {
     const fs::path folder = test::FreshFolder("viewer-card");
     const fs::path card = folder / "card";
     test::WriteRecording(card / "FILE0001.AVI",
                          samplegen::BuildRecording(test::ShortRecording(2, {})));
-    EXPECT_EQ(RunViewer(folder, folder / "window.png", {QStringLiteral("card")}), 0);
-    // OPEN keeps the folder it opened for the next folder dialog.
-    const std::string settings = ReadText(folder / "Orlin.ini");
-    EXPECT_NE(settings.find("Folder=" + fs::absolute(card).string()), std::string::npos)
-        << settings;
+    for (const char* argument : {"card", "card/FILE0001.AVI"}) {
+        SCOPED_TRACE(argument);
+        // A settings file of an earlier version, in the working directory.
+        std::ofstream(folder / "Orlin.ini") << "[UI]\nMAP=1\n";
+        const fs::path home = test::FreshFolder("viewer-home");
+        EXPECT_EQ(RunViewer(folder, home, folder / "window.png", {QString::fromUtf8(argument)}), 0);
+        // OPEN keeps the folder it opened for the next folder dialog.
+        const std::string settings = ReadText(folder / "Orlin.ini");
+        for (const std::string& line :
+             {std::string("MAP=1\n"), "Folder=" + fs::absolute(card).string() + "\n"}) {
+            EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;
+        }
+        EXPECT_FALSE(fs::exists(home / ".config" / "tavrel"));
+    }
 }
 
 }  // namespace

@@ -16,6 +16,23 @@ namespace tavrel {
 namespace {
 
 constexpr QSize kMinimumWindowSize(800, 560);
+constexpr QStringView kIniName = u"Orlin.ini";
+
+// $XDG_CONFIG_HOME/tavrel, or ~/.config/tavrel when the variable is unset,
+// empty or relative (which the XDG rules say to ignore). Empty without an
+// absolute home folder, rather than a folder relative to wherever the
+// program happens to run.
+QString ConfigFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!QDir::isAbsolutePath(home)) {
+            return QString();
+        }
+        base = home + u"/.config"_s;
+    }
+    return QDir::cleanPath(base + u"/tavrel"_s);
+}
 
 struct Span {
     int start;
@@ -50,13 +67,27 @@ AppSettings& AppSettings::Instance() {
 }
 
 AppSettings::AppSettings() {
-    // QDir::currentPath() is empty when the working directory is gone; the
-    // file must then not land in the root folder.
+    // QDir::currentPath() is empty when the working directory is gone.
     const QString workingDirectory = QDir::currentPath();
-    if (!workingDirectory.isEmpty()) {
-        m_iniPath = workingDirectory + u"/Orlin.ini"_s;
+    const QString workingFile = workingDirectory.isEmpty()
+                                    ? QString()
+                                    : QDir(workingDirectory).filePath(kIniName.toString());
+    if (!workingFile.isEmpty() && QFileInfo(workingFile).isFile()) {
+        m_iniPath = workingFile;
+    } else {
+        m_configFolder = ConfigFolder();
+        if (!m_configFolder.isEmpty()) {
+            m_iniPath = QDir(m_configFolder).filePath(kIniName.toString());
+        }
     }
     ReadLanguage();
+}
+
+bool AppSettings::WriteString(QStringView section, QStringView key, QStringView value) const {
+    if (!m_configFolder.isEmpty()) {
+        QDir().mkpath(m_configFolder);
+    }
+    return WriteProfileString(m_iniPath, section, key, value);
 }
 
 LangId AppSettings::ReadLanguage() {
@@ -72,7 +103,7 @@ bool AppSettings::SetLanguage(int index) {
     }
     m_languageIndex = index;
     m_languageId = LanguageIdOf(index);
-    return WriteProfileString(m_iniPath, u"UI", u"LANGID", LanguageCode(index));
+    return WriteString(u"UI", u"LANGID", LanguageCode(index));
 }
 
 int AppSettings::ReadInt(QStringView section, QStringView key, int defaultValue) const {
@@ -80,7 +111,7 @@ int AppSettings::ReadInt(QStringView section, QStringView key, int defaultValue)
 }
 
 bool AppSettings::WriteInt(QStringView section, QStringView key, int value) const {
-    return WriteProfileString(m_iniPath, section, key, QString::number(value));
+    return WriteString(section, key, QString::number(value));
 }
 
 int AppSettings::ReadMapType() {
@@ -117,7 +148,7 @@ bool AppSettings::SetLastFolder(QString& folder) const {
     if (!QFileInfo::exists(folder)) {
         folder.clear();
     }
-    return WriteProfileString(m_iniPath, u"UI", u"Folder", folder);
+    return WriteString(u"UI", u"Folder", folder);
 }
 
 bool AppSettings::ReadSpeedInMph() const {

@@ -9,17 +9,24 @@
 
 namespace tavrel {
 
-// The settings file "Orlin.ini" in the working directory, and the two
-// settings the program keeps in memory: the interface language and the map
-// page type. Other keys are read and written through it by section and key.
+// The settings file "Orlin.ini", and the two settings the program keeps in
+// memory: the interface language and the map page type. Other keys are read
+// and written through it by section and key.
+//
+// The file is the working directory's when one is there, so that the files
+// of earlier versions, which always lived there, keep working. Otherwise it
+// lives in the user's configuration folder, $XDG_CONFIG_HOME/tavrel (by
+// default ~/.config/tavrel), which the first write creates: a program started
+// from the desktop menu, in the home folder, never writes into it.
 class AppSettings {
 public:
-    // The program's one object, made on the first call; its file stays in the
-    // working directory of that moment.
+    // The program's one object, made on the first call; its file is chosen
+    // in the working directory of that moment and stays.
     static AppSettings& Instance();
 
-    // Settings over "Orlin.ini" in the current working directory, with the
-    // language read from it. Outside Instance() only tests make one.
+    // Settings over the file chosen as above in the current working
+    // directory and environment, with the language read from it. Outside
+    // Instance() only tests make one.
     AppSettings();
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
@@ -67,9 +74,15 @@ public:
     bool WriteSpeedInMph(bool mph) const;
 
 private:
-    // Empty when the working directory could not be found; every read then
-    // gives its default and every write fails.
+    bool WriteString(QStringView section, QStringView key, QStringView value) const;
+
+    // Empty when neither the working directory nor a configuration folder
+    // could be found; every read then gives its default and every write fails.
     QString m_iniPath;
+    // The configuration folder the file is in, made by the first write;
+    // empty when the file is the working directory's, whose folder is never
+    // made again once it is gone.
+    QString m_configFolder;
     int m_languageIndex = 0;
     LangId m_languageId = 0;
     int m_mapType = 0;
