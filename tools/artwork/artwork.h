@@ -47,7 +47,7 @@ QImage Compass(int eighthsOfATurn);  // 48 x 48 rose turned clockwise
 QImage MapMarker();                  // 32 x 24 car seen from the front
 QImage Eraser();                     // 32 x 32
 QImage AboutLogo();                  // 128 x 128
-QImage ApplicationIcon();            // 256 x 256
+QImage ApplicationIcon(int size);    // size x size, 256 in the resources
 
 // Bitmaps.
 QImage LockCells();     // 96 x 24: four list-row images on magenta

@@ -1,9 +1,13 @@
 // Draws the program's pictures into a folder, named by their resource number
 // the way the resources carry them: png/N.png, bitmap/N.png and html/N (the
-// pictures the built-in pages show, without a suffix).
+// pictures the built-in pages show, without a suffix). With --icons, only the
+// program's icon for the desktop's menus, icons/SIZE.png in each size asked
+// for, which the installation carries.
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QDir>
@@ -25,7 +29,7 @@ struct Picture {
 std::vector<Picture> AllPictures() {
     using namespace artwork;
     std::vector<Picture> pictures = {
-        {u"png/128.png"_s, ApplicationIcon},
+        {u"png/128.png"_s, [] { return ApplicationIcon(256); }},
         {u"png/129.png"_s, Play},
         {u"png/132.png"_s, Pause},
         {u"png/133.png"_s, Stop},
@@ -66,11 +70,36 @@ std::vector<Picture> AllPictures() {
     return pictures;
 }
 
+// The program's icon for the desktop's menus, icons/SIZE.png in each size.
+std::optional<std::vector<Picture>> DesktopIcons(const std::vector<const char*>& sizes) {
+    std::vector<Picture> pictures;
+    for (const char* text : sizes) {
+        bool valid = false;
+        const int size = QString::fromLocal8Bit(text).toInt(&valid);
+        if (!valid || size < 1 || size > 1024) {
+            std::fprintf(stderr, "tavrel-artwork: not an icon size: %s\n", text);
+            return std::nullopt;
+        }
+        pictures.push_back(
+            {u"icons/%1.png"_s.arg(size), [size] { return artwork::ApplicationIcon(size); }});
+    }
+    return pictures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tavrel-artwork OUTDIR\n");
+    const bool icons = argc >= 3 && std::strcmp(argv[1], "--icons") == 0;
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr,
+                     "usage: tavrel-artwork OUTDIR\n"
+                     "       tavrel-artwork --icons OUTDIR SIZE...\n");
+        return 2;
+    }
+    const char* outDir = argv[icons ? 2 : 1];
+    const std::optional<std::vector<Picture>> pictures =
+        icons ? DesktopIcons(std::vector<const char*>(argv + 3, argv + argc)) : AllPictures();
+    if (!pictures) {
         return 2;
     }
     // Text glyphs need the font system, not a display.
@@ -78,8 +107,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const Picture& picture : AllPictures()) {
+    const QDir out(QString::fromLocal8Bit(outDir));
+    for (const Picture& picture : *pictures) {
         const QString path = out.filePath(picture.path);
         QDir().mkpath(QFileInfo(path).path());
         if (!picture.draw().save(path, "PNG")) {

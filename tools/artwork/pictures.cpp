@@ -215,10 +215,13 @@ QImage AboutLogo() {
     return image;
 }
 
-QImage ApplicationIcon() {
-    QImage image = Canvas(256, 256);
+QImage ApplicationIcon(int size) {
+    QImage image = Canvas(size, size);
     QPainter p(&image);
     Prepare(p);
+    // Drawn on a 256 grid and scaled as a drawing, so that every size is
+    // sharp rather than a shrunken picture.
+    p.scale(size / 256.0, size / 256.0);
     const QRectF square(8, 8, 240, 240);
     p.fillPath(RoundRect(square, 52), QColor(20, 20, 24));
     p.fillPath(RoundRect(square.adjusted(4, 4, -4, -4), 48),
