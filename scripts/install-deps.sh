@@ -1,23 +1,52 @@
 #!/usr/bin/env bash
-# Installs every Debian package Tavrel needs to build, run, test and benchmark,
-# and the npm packages its map pages are built from.
+# Installs the Debian packages Tavrel needs, and the npm packages its map
+# pages are built from.
+#   --for run      what building and running the viewer need
+#   --for package  that, and what building its Debian package needs
+#   --for test     that, and what the tests, quality gates and benchmarks
+#                  need (the default)
 # Safe to run again, and then quiet and offline: the package lists are only
 # refreshed and the npm packages only installed when something is missing or
 # the lock file has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  clang-14 libclang-rt-14-dev clang-format-14
-  libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev libexpat1-dev
-  ffmpeg mediainfo libimage-exiftool-perl strace bc python3
-  qt6-base-dev xvfb xauth fonts-noto-cjk fonts-liberation2
+purpose=test
+case "${1:-}" in
+  "") ;;
+  --for) purpose=${2:-} ;;
+  *) purpose=invalid ;;
+esac
+
+# Building and running the viewer.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
+  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev
+  qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-webchannel-dev
   libvlc5 vlc-plugin-base vlc-plugin-video-output libvlc-dev
-  qt6-webengine-dev qt6-webchannel-dev
-  locales
+  fonts-noto-cjk fonts-liberation2
 )
+# CPack reads the executables' types with file(1) to find their libraries.
+package_packages=(file)
+# The tests (GoogleTest, the X server, the peers the tests compare with, the
+# installation's validators), the quality gates (sanitizers, libFuzzer,
+# formatting) and the benchmarks.
+test_packages=(
+  git clang-14 libclang-rt-14-dev clang-format-14
+  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
+  ffmpeg mediainfo libimage-exiftool-perl strace bc python3
+  xvfb xauth locales appstream desktop-file-utils
+)
+
+case "$purpose" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--for run|package|test]" >&2
+    exit 2
+    ;;
+esac
 if ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi
@@ -41,7 +70,7 @@ fi
 
 # A comma-decimal locale, so the tests can prove that numbers written for the
 # map page and the KML files never follow the user's locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$purpose" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   "${sudo_cmd[@]}" locale-gen
 fi

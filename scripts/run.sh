@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what Tavrel needs, builds it, writes a sample SD-card folder of
-# recordings into sample/ and starts the viewer on it from the repository
-# folder, where its settings file Orlin.ini then lives.
+# Installs what building and running Tavrel need, builds it, writes a sample
+# SD-card folder of recordings into sample/ and starts the viewer on it from
+# the repository folder. Its settings live where the installed viewer keeps
+# them, in ~/.config/tavrel/Orlin.ini, unless the repository folder holds an
+# Orlin.ini (as runs of earlier versions left there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --for run
 scripts/build.sh build
 
 if [ ! -d sample ]; then
