@@ -74,7 +74,12 @@ protected:
 
     void SetUp() override { fs::remove("Orlin.ini"); }
 
-    static void WriteSettings(const std::string& text) { std::ofstream("Orlin.ini") << text; }
+    // The settings file as the program starts with it: it reads its language
+    // once, when its settings are first used.
+    static void WriteSettings(const std::string& text) {
+        std::ofstream("Orlin.ini") << text;
+        AppSettings::Instance().ReadLanguage();
+    }
 
     static int Setting(const char16_t* section, const char16_t* key) {
         return AppSettings::Instance().ReadInt(section, key, -1);
