@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-purpose=test
+purpose="test"
 case "${1:-}" in
   "") ;;
   --for) purpose=${2:-} ;;
