@@ -82,9 +82,14 @@ int Application::Run() {
 
     MainWindow window;
     if (!arguments.positionalArguments().isEmpty()) {
-        const QString folder = FolderToOpen(arguments.positionalArguments().constFirst());
-        // Once the window shows, so that the scan's counter can be seen.
-        QTimer::singleShot(0, &window, [&window, folder] { window.OpenFolder(folder); });
+        const QString argument = arguments.positionalArguments().constFirst();
+        // Once the window shows, so that the scan's counter can be seen. A
+        // recording given starts itself; any other file opens its folder.
+        QTimer::singleShot(0, &window, [&window, argument] {
+            if (!window.OpenPath(argument)) {
+                window.OpenFolder(FolderToOpen(argument));
+            }
+        });
     }
     const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
     if (!screenshot.isEmpty()) {

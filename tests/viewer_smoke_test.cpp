@@ -4,7 +4,8 @@
 // default place), paints it, and closes through the window's own closing,
 // which writes the window's place into a new settings file in the
 // configuration folder; and it opens the folder it is started with, or the
-// folder of the recording it is started with, keeping it in the settings file
+// folder of the recording it is started with (starting that recording),
+// keeping it in the settings file
 // of its working directory. The screenshot variable is the program's developer
 // aid for looking at the window; here it also closes it. Each run has a home
 // of its own, so no run reads or writes the user's settings.
