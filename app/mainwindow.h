@@ -306,6 +306,8 @@ private:
         int mediaTag = 0;
         std::int64_t seekMs = 0;
         bool pause = false;
+        // Asked to pause, waiting for the engine's paused report.
+        bool pausing = false;
     };
     std::optional<OncePlaying> m_oncePlaying;
 

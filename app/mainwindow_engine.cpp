@@ -52,23 +52,33 @@ void MainWindow::OnPlayerState(LibVlcPlayer::State state, int mediaTag) {
     if (mediaTag != m_player.MediaTag()) {
         return;
     }
+    const bool ours = m_oncePlaying && m_oncePlaying->mediaTag == mediaTag;
     if (state == LibVlcPlayer::State::Paused) {
         SetPlayLook(false);
+        // A seek given in the moment the engine began to play can be lost
+        // when the machine is busy: paused, the picture goes where it was
+        // asked to be once more.
+        if (ours && m_oncePlaying->pausing) {
+            m_player.SetTime(m_oncePlaying->seekMs);
+            m_oncePlaying.reset();
+        }
         return;
     }
     SetPlayLook(true);
-    if (!m_oncePlaying || m_oncePlaying->mediaTag != mediaTag) {
+    if (!ours || m_oncePlaying->pausing) {
+        m_oncePlaying.reset();
         return;
     }
-    const OncePlaying then = *m_oncePlaying;
-    m_oncePlaying.reset();
     // Seeking first: the engine's pause is a toggle, and only while it plays
     // does it mean pause.
-    m_player.SetTime(then.seekMs);
-    if (then.pause) {
-        m_player.Pause();
-        m_positionSlider->setValue(SliderPosition(then.seekMs, m_player.GetLength()));
+    m_player.SetTime(m_oncePlaying->seekMs);
+    if (!m_oncePlaying->pause) {
+        m_oncePlaying.reset();
+        return;
     }
+    m_player.Pause();
+    m_positionSlider->setValue(SliderPosition(m_oncePlaying->seekMs, m_player.GetLength()));
+    m_oncePlaying->pausing = true;
 }
 
 void MainWindow::OnPlayerEnd(int mediaTag) {

@@ -249,6 +249,8 @@ void MainWindow::TakeSnapshot() {
     const QString path = AskSnapshotPath(nullptr);
     if (!path.isEmpty() && !m_player.TakeSnapshot(path.toStdString(), SnapshotFacts())) {
         qCWarning(lcFiles) << "No snapshot could be written to" << path;
+        ShowUiMessageBox(this, StringId::SnapshotFailed, StringId::WarningCaption,
+                         MessageBoxButtons::Ok, MessageBoxIcon::Exclamation, path);
     }
     if (wasPlaying) {
         m_player.Play();

@@ -87,6 +87,8 @@ enum class StringId : uint {
     GSensorGraphName = 211,
     // The top bar's menu item that exports the current run as GPX.
     GpxExportItem = 212,
+    // A snapshot the engine or the disk did not make.
+    SnapshotFailed = 213,
 };
 
 constexpr uint Number(StringId id) {

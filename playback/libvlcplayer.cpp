@@ -91,6 +91,7 @@ constexpr unsigned kMarqueeColor = 0xFF00FF00u;
 
 // High quality: a snapshot may be kept as evidence of what happened.
 constexpr int kJpegQuality = 95;
+constexpr int kSnapshotAttempts = 3;
 
 // Every entry point or none: a binding that lacks one could not do what it
 // is asked, and would do it without a word.
@@ -364,9 +365,13 @@ bool LibVlcPlayer::TakeSnapshot(const std::string& pathUtf8, const SnapshotMetad
     }
     aside.close();
     const QByteArray asidePath = aside.fileName().toUtf8();
+    // The engine takes the next picture it shows and gives up after a short
+    // wait, which a busy machine can miss: it is asked again.
     QImage picture;
-    if (m_engine->libvlc_video_take_snapshot(m_player, 0, asidePath.constData(), 0, 0) == 0) {
-        picture.load(aside.fileName(), "PNG");
+    for (int attempt = 0; attempt < kSnapshotAttempts && picture.isNull(); ++attempt) {
+        if (m_engine->libvlc_video_take_snapshot(m_player, 0, asidePath.constData(), 0, 0) == 0) {
+            picture.load(aside.fileName(), "PNG");
+        }
     }
     if (picture.isNull()) {
         qCWarning(lcFiles) << "The engine gave no picture for the snapshot" << path;

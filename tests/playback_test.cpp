@@ -404,6 +404,14 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
     const QImage png(QString::fromStdString((shots / "crossing.png").string()), "PNG");
     EXPECT_EQ(jpeg.size(), QSize(160, 120));
     EXPECT_EQ(png.size(), QSize(160, 120));
+    // A snapshot that cannot be saved says so.
+    const QString nowhere = QString::fromStdString((shots / "gone" / "x.jpg").string());
+    m_answer = QUrl::fromLocalFile(nowhere);
+    m_boxes.clear();
+    Click("snapshotButton");
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::SnapshotFailed).replace(u"%s"_s, nowhere));
+    EXPECT_TRUE(Player().IsPlaying());
 
     Click("playButton");
     ASSERT_TRUE(

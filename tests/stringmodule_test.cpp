@@ -65,6 +65,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
         expected.insert(id);
     }
     expected.insert(Number(StringId::GpxExportItem));
+    expected.insert(Number(StringId::SnapshotFailed));
     for (const LangId language : {kEnglishLangId, kJapanese}) {
         std::set<uint> found;
         for (uint id = 0; id < 0x10000; ++id) {
