@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +152,32 @@ TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
     EXPECT_EQ(m_operations.Failures().count, 0);
     EXPECT_EQ(ReadText(m_root / "FILE0001.AVI"), before);
     EXPECT_FALSE(Writable(m_root / "MOVIE" / "EVGS0002.AVI"));
+}
+
+// A small file system of its own that fills up half-way through a run, as a
+// USB stick does; only where this test may mount one (as root).
+TEST_F(FileOperations, ACopyIntoAFolderThatFillsUpIsReportedAndLeavesNoPartFile) {
+    const fs::path full = test::FreshFolder("full");
+    const std::uintmax_t first = fs::file_size(m_root / "FILE0001.AVI");
+    const std::string options = "size=" + std::to_string(first + first / 2);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    }
+    m_groups.checked = {0};
+    const bool copied = m_operations.CopyCheckedTo(full.string());
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(full)) {
+        left.push_back(entry.path().lexically_relative(full).string());
+    }
+    ::umount(full.c_str());
+    std::sort(left.begin(), left.end());
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(m_operations.Failures().count, 3);
+    EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "MOVIE" / "EVGS0002.AVI").string());
+    // The one that fitted, whole; the folder the next was to go in; no part
+    // of any other.
+    EXPECT_EQ(left, (std::vector<std::string>{"FILE0001.AVI", "MOVIE"}));
 }
 
 TEST_F(FileOperations, CopyTakesRegularFilesOnlyAndNeverFollowsALink) {
