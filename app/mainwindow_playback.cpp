@@ -22,7 +22,6 @@ namespace tavrel {
 namespace {
 
 constexpr int kMarqueeRefreshes = 10;
-constexpr int kDeferredStartTicks = 5;
 
 }  // namespace
 
