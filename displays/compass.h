@@ -15,6 +15,8 @@ namespace tavrel {
 // up: one picture per 45-degree sector, and the first one in greyscale while
 // there is no heading.
 class Compass : public QWidget, public CompassView, public ReadOutValue {
+    Q_OBJECT
+
 public:
     explicit Compass(QWidget* parent = nullptr);
 

@@ -11,6 +11,8 @@ namespace tavrel {
 // A picture in colour or in greyscale, stretched over the widget: the GPS
 // indicator (colour while the playing position has a valid fix) and the logo.
 class PictureIndicator : public QWidget, public ReadOutValue {
+    Q_OBJECT
+
 public:
     explicit PictureIndicator(QWidget* parent = nullptr);
 

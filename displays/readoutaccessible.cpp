@@ -68,7 +68,13 @@ private:
     const ReadOutValue& m_readOut;
 };
 
-QAccessibleInterface* MakeReadOutAccessible(const QString&, QObject* object) {
+QAccessibleInterface* MakeReadOutAccessible(const QString& className, QObject* object) {
+    // Qt asks for every object that takes the focus, the web view's inner
+    // ones too, whose types cannot be looked into from here: ours only (each
+    // read-out names its class with Q_OBJECT).
+    if (!className.startsWith(QLatin1StringView("tavrel::"))) {
+        return nullptr;
+    }
     auto* widget = qobject_cast<QWidget*>(object);
     const auto* readOut = dynamic_cast<const ReadOutValue*>(object);
     if (widget == nullptr || readOut == nullptr) {

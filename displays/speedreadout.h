@@ -16,6 +16,8 @@ enum class SpeedUnit { KilometresPerHour, MilesPerHour };
 // The speed at the playing position, in km/h or mph, as outlined text on the
 // top bar's grey.
 class SpeedReadout : public QWidget, public SpeedView, public ReadOutValue {
+    Q_OBJECT
+
 public:
     explicit SpeedReadout(QWidget* parent = nullptr);
 

@@ -236,14 +236,17 @@ TEST_F(LibVlcPlayerCallsTest, EachOperationCallsItsEntryPoint) {
         c.operation();
         EXPECT_EQ(Engine().Take(), Calls{c.call});
     }
-    // The engine's word alone is no snapshot: the stand-in writes no file.
-    // The engine writes aside, so the chosen file is not named to it.
+    // The engine's word alone is no snapshot: the stand-in writes no file,
+    // and is asked a few times before the snapshot counts as failed. The
+    // engine writes aside, so the chosen file is not named to it.
     EXPECT_FALSE(player.TakeSnapshot("/home/me/snap.png"));
     const Calls snapshot = Engine().Take();
-    ASSERT_EQ(snapshot.size(), 1u);
-    EXPECT_TRUE(snapshot[0].starts_with("libvlc_video_take_snapshot player1 0 /") &&
-                snapshot[0].ends_with(".png 0 0"))
-        << snapshot[0];
+    ASSERT_EQ(snapshot.size(), 3u);
+    for (const std::string& call : snapshot) {
+        EXPECT_TRUE(call.starts_with("libvlc_video_take_snapshot player1 0 /") &&
+                    call.ends_with(".png 0 0"))
+            << call;
+    }
     EXPECT_EQ(player.Rate(), 2.0f);
     EXPECT_EQ(player.Volume(), 130);
 }
