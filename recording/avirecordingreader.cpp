@@ -32,7 +32,8 @@ bool InRange(int value, int low, int high) {
 
 }  // namespace
 
-int AviRecordingReader::ReadRecording(const std::filesystem::path& path, RecordingInfo* out) {
+int AviRecordingReader::ReadRecording(const std::filesystem::path& path, RecordingInfo* out,
+                                      mode_t* fileMode) {
     m_position = 0;
     m_info = RecordingInfo{};
     m_timeKnown = false;
@@ -41,6 +42,9 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
     try {
         if (!m_file.Open(path)) {
             return -1;
+        }
+        if (fileMode != nullptr) {
+            *fileMode = m_file.Mode();
         }
         if (ReadWordAt(0) != FourCC("RIFF")) {
             m_file.Close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +19,11 @@ namespace tavrel {
 class AviRecordingReader {
 public:
     // 0 when the file is usable (and `out`, when given, receives its facts);
-    // -1 otherwise, with `out` untouched. Never throws.
-    int ReadRecording(const std::filesystem::path& path, RecordingInfo* out);
+    // -1 otherwise, with `out` untouched. `fileMode`, when given, receives
+    // the mode bits of the file whenever it could be opened, usable or not,
+    // so that a scan needs no other status call. Never throws.
+    int ReadRecording(const std::filesystem::path& path, RecordingInfo* out,
+                      mode_t* fileMode = nullptr);
 
     // The run of words naming no handled identifier after which the walk
     // ends. The camera writes its chunks back to back; what the walk steps

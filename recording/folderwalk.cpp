@@ -1,36 +1,60 @@
 #include "folderwalk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 
 namespace tavrel {
 
 namespace {
 
+ListingOpen g_listingOpen = ::opendir;
+
 enum class EntryKind { Skipped, File, Folder };
 
-EntryKind KindOf(DIR* listing, const char* name) {
-    struct stat status {};
-    if (::fstatat(::dirfd(listing), name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return EntryKind::Skipped;
-    }
-    if (S_ISDIR(status.st_mode)) {
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) {
         return EntryKind::Folder;
     }
-    if (S_ISREG(status.st_mode)) {
-        return EntryKind::File;
-    }
-    // Links are followed to files only: a link to a folder could lead the walk
-    // round in a loop.
-    if (S_ISLNK(status.st_mode) && ::fstatat(::dirfd(listing), name, &status, 0) == 0 &&
-        S_ISREG(status.st_mode)) {
+    return S_ISREG(mode) ? EntryKind::File : EntryKind::Skipped;
+}
+
+// Links are followed to files only: a link to a folder could lead the walk
+// round in a loop.
+EntryKind KindOfLinkTarget(DIR* listing, const char* name) {
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
         return EntryKind::File;
     }
     return EntryKind::Skipped;
+}
+
+EntryKind KindOf(DIR* listing, const dirent& entry) {
+#ifdef _DIRENT_HAVE_D_TYPE
+    switch (entry.d_type) {
+        case DT_DIR:
+            return EntryKind::Folder;
+        case DT_REG:
+            return EntryKind::File;
+        case DT_LNK:
+            return KindOfLinkTarget(listing, entry.d_name);
+        case DT_UNKNOWN:
+            break;  // the file system does not say: ask
+        default:
+            return EntryKind::Skipped;
+    }
+#endif
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return EntryKind::Skipped;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        return KindOfLinkTarget(listing, entry.d_name);
+    }
+    return KindOfMode(status.st_mode);
 }
 
 struct ListingCloser {
@@ -45,11 +69,17 @@ struct Level {
 
 }  // namespace
 
-bool WalkFolder(std::string root, const FolderVisitor& visitor) {
+void SetListingOpen(ListingOpen open) {
+    g_listingOpen = open != nullptr ? open : ::opendir;
+}
+
+FolderWalkResult WalkFolder(std::string root, const FolderVisitor& visitor) {
+    FolderWalkResult result;
     struct stat rootStatus {};
     if (root.empty() || ::stat(root.c_str(), &rootStatus) != 0 || !S_ISDIR(rootStatus.st_mode)) {
-        return false;
+        return result;
     }
+    result.rootFound = true;
     if (root.back() != '/') {
         root += '/';
     }
@@ -57,11 +87,22 @@ bool WalkFolder(std::string root, const FolderVisitor& visitor) {
     std::array<Level, kMaxWalkDepth> stack;
     int depth = 0;
     Level current;
-    current.listing.reset(::opendir(root.c_str()));
+    current.listing.reset(g_listingOpen(root.c_str()));
+    result.rootListed = current.listing != nullptr;
+    if (!result.rootListed) {
+        result.unreadableFolders.push_back(current.relativeFolder);
+    }
     while (true) {
         // A folder that cannot be listed, and a listing that fails part way,
-        // simply end that folder's listing.
-        const dirent* entry = current.listing ? ::readdir(current.listing.get()) : nullptr;
+        // end that folder's listing; the walk goes on with the rest.
+        const dirent* entry = nullptr;
+        if (current.listing) {
+            errno = 0;
+            entry = ::readdir(current.listing.get());
+            if (entry == nullptr && errno != 0) {
+                result.unreadableFolders.push_back(current.relativeFolder);
+            }
+        }
         if (entry == nullptr) {
             if (depth == 0) {
                 break;
@@ -75,7 +116,7 @@ bool WalkFolder(std::string root, const FolderVisitor& visitor) {
         if (name.front() == '.') {
             continue;  // ".", ".." and hidden entries
         }
-        switch (KindOf(current.listing.get(), entry->d_name)) {
+        switch (KindOf(current.listing.get(), *entry)) {
             case EntryKind::Skipped:
                 break;
             case EntryKind::File:
@@ -90,12 +131,15 @@ bool WalkFolder(std::string root, const FolderVisitor& visitor) {
                 stack[depth] = std::move(current);
                 ++depth;
                 current.relativeFolder = std::move(relativeFolder);
-                current.listing.reset(::opendir((root + current.relativeFolder).c_str()));
+                current.listing.reset(g_listingOpen((root + current.relativeFolder).c_str()));
+                if (!current.listing) {
+                    result.unreadableFolders.push_back(current.relativeFolder);
+                }
                 break;
             }
         }
     }
-    return true;
+    return result;
 }
 
 }  // namespace tavrel

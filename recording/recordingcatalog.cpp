@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "avirecordingreader.h"
+#include "calendartime.h"
 
 namespace tavrel {
 
@@ -56,7 +56,27 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
     m_telemetry.RepaintGraphNow();
     m_scanCount = 0;
     m_hasGps = false;
-    if (!WalkFolder(folder, [this](const FolderEntry& entry) { VisitScannedEntry(entry); })) {
+    m_unreadableFolders.clear();
+    // Once for the whole scan, and again for every scan: a zone changed
+    // while the viewer runs is honoured from the next one on.
+    ReadLocalTimeZone();
+
+    std::string root = folder;
+    if (!root.empty() && root.back() != '/') {
+        root += '/';
+    }
+    RecordingScanner scanner(m_scanReaders,
+                             [this, &root](ScannedFile& file) { TakeScannedFile(file, root); });
+    const FolderWalkResult walk = WalkFolder(folder, [&scanner](const FolderEntry& entry) {
+        if (!entry.isFolder) {
+            scanner.Add(entry);
+        }
+    });
+    scanner.Finish();
+    for (const std::string& relativeFolder : walk.unreadableFolders) {
+        m_unreadableFolders.push_back(root + relativeFolder);
+    }
+    if (!walk.rootFound || !walk.rootListed) {
         return 0;
     }
     if (m_owner != nullptr) {
@@ -74,25 +94,18 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
     return 1;
 }
 
-void RecordingCatalog::VisitScannedEntry(const FolderEntry& entry) {
-    if (entry.isFolder) {
-        return;
-    }
-    const RecordingNameCheck check = IsRecordingName(entry.root + entry.relativeFolder, entry.name);
-    if (check.accepted) {
+void RecordingCatalog::TakeScannedFile(ScannedFile& file, const std::string& root) {
+    if (file.examined && file.readResult == 0) {
         RecordingEntry recording;
-        recording.lockFlags = check.lockFlags;
-        recording.name = entry.name;
-        recording.rootFolder = entry.root;
-        recording.relativeFolder = entry.relativeFolder;
-        AviRecordingReader reader;
-        if (reader.ReadRecording(entry.root + entry.relativeFolder + entry.name, &recording.info) ==
-            0) {
-            if (recording.info.gpsOffset != 0 && recording.info.gpsSize != 0) {
-                m_hasGps = true;
-            }
-            m_files.push_back(std::move(recording));
+        recording.lockFlags = LockFlagsOf(file.name, IsReadOnlyMode(file.mode));
+        recording.name = std::move(file.name);
+        recording.rootFolder = root;
+        recording.relativeFolder = std::move(file.relativeFolder);
+        recording.info = file.info;
+        if (recording.info.gpsOffset != 0 && recording.info.gpsSize != 0) {
+            m_hasGps = true;
         }
+        m_files.push_back(std::move(recording));
     }
     if (m_videoSurface != nullptr) {
         m_videoSurface->ShowScanCounter(m_scanCount);

@@ -9,6 +9,7 @@
 #include "folderwalk.h"
 #include "recordinginfo.h"
 #include "recordingname.h"
+#include "recordingscanner.h"
 #include "recordingtelemetry.h"
 
 namespace tavrel {
@@ -89,8 +90,16 @@ public:
 
     // Empties the catalog, the lists and the loaded telemetry.
     void ClearCatalog();
-    // 0 when the folder does not exist (the catalog is then empty), else 1.
+    // 0 when the folder does not exist or cannot be listed (the catalog is
+    // then empty), else 1. Folders that could not be listed, the opened one
+    // or any below it, are named by UnreadableFolders afterwards; the scan
+    // goes on past those below it. The video surface's counter is set on the
+    // calling thread, in the order the walk meets the files, whatever
+    // threads read them.
     int FillFromFolder(const std::string& folder);
+    // Reading threads of the next scans; 0 reads one file at a time on the
+    // calling thread. Either way the catalog comes out the same.
+    void SetScanReaders(int readers) { m_scanReaders = readers; }
     void BuildGroups();
     void ShowInLists();
 
@@ -133,16 +142,19 @@ public:
     int CurrentFile() const { return m_currentFile; }
     int CurrentGroup() const { return m_currentGroup; }
     int ScanCount() const { return m_scanCount; }
+    // Full paths, each ending with "/", in the order the last scan met them.
+    const std::vector<std::string>& UnreadableFolders() const { return m_unreadableFolders; }
     bool HasGps() const { return m_hasGps; }
 
 private:
-    void VisitScannedEntry(const FolderEntry& entry);
+    void TakeScannedFile(ScannedFile& file, const std::string& root);
     void DeleteAllListRows();
     void SetCurrentRowsHighlighted(bool highlighted);
 
     std::vector<RecordingEntry> m_files;
     std::vector<RecordingGroup> m_groups;
     std::vector<FileRow> m_fileRows;
+    std::vector<std::string> m_unreadableFolders;
     RecordingTelemetry m_telemetry;
 
     GroupListView* m_groupList = nullptr;
@@ -151,6 +163,7 @@ private:
     CatalogOwner* m_owner = nullptr;
 
     int m_scanCount = 0;
+    int m_scanReaders = RecordingScanner::kDefaultReaders;
     int m_currentFile = -1;
     int m_currentGroup = 0;
     bool m_hasGps = false;

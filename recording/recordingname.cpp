@@ -40,42 +40,48 @@ bool IsReadOnlyFile(const std::string& path) {
     // never treated as free to delete. A link is judged by itself, never by
     // its target: deleting it removes the link, not the file it points to.
     return ::lstat(path.c_str(), &status) != 0 ||
-           (!S_ISLNK(status.st_mode) && (status.st_mode & S_IWUSR) == 0);
+           (!S_ISLNK(status.st_mode) && IsReadOnlyMode(status.st_mode));
 }
 
-RecordingNameCheck IsRecordingName(const std::string& folder, const std::string& name) {
-    RecordingNameCheck check;
-    check.accepted = true;
+bool FollowsRecordingNameRules(const std::string& name) {
+    bool accepted = true;
     for (std::size_t i = 0; i < 4 && i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         if (!IsAsciiAlnum(c) && c != '_' && c != '-') {
-            check.accepted = false;
+            accepted = false;
         }
     }
     // Only ASCII bytes can pass the tests below, so byte positions are
     // character positions here.
     if (Utf16Length(name) < 8) {
-        check.accepted = false;
+        accepted = false;
     } else {
         for (std::size_t i = 4; i < 8; ++i) {
             if (!IsAsciiDigit(static_cast<unsigned char>(name[i]))) {
-                check.accepted = false;
+                accepted = false;
             }
         }
     }
     if (Utf16Length(name) != 12 && EndsWith(name, ".AVI")) {
-        check.accepted = false;
+        accepted = false;
     }
+    return accepted;
+}
 
+std::uint32_t LockFlagsOf(const std::string& name, bool readOnly) {
+    if (!readOnly) {
+        return 0;
+    }
+    return name.compare(0, 4, "EVGS") == 0 ? LOCK_EVENT : LOCK_OTHER;
+}
+
+RecordingNameCheck IsRecordingName(const std::string& folder, const std::string& name) {
     std::string path = folder;
     if (!path.empty() && path.back() != '/') {
         path += '/';
     }
     path += name;
-    if (IsReadOnlyFile(path)) {
-        check.lockFlags = name.compare(0, 4, "EVGS") == 0 ? LOCK_EVENT : LOCK_OTHER;
-    }
-    return check;
+    return {FollowsRecordingNameRules(name), LockFlagsOf(name, IsReadOnlyFile(path))};
 }
 
 }  // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,19 @@ struct RecordingNameCheck {
 // sets on event recordings. `folder` is the file's folder, with or without a
 // trailing "/".
 RecordingNameCheck IsRecordingName(const std::string& folder, const std::string& name);
+
+// The naming rules alone, for a scan that reads the lock from the file it
+// opens anyway.
+bool FollowsRecordingNameRules(const std::string& name);
+
+// The lock of a file of that name: the kind its name gives when it is
+// read-only, else none.
+std::uint32_t LockFlagsOf(const std::string& name, bool readOnly);
+
+// Read-only as IsReadOnlyFile means it, from a file's mode bits.
+inline bool IsReadOnlyMode(mode_t mode) {
+    return (mode & S_IWUSR) == 0;
+}
 
 // Read-only as the camera means it: the owner may not write. On FAT media
 // this is the read-only attribute; the mode bits are read rather than asking

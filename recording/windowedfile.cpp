@@ -37,6 +37,7 @@ bool WindowedFile::Open(const std::filesystem::path& path) {
         return false;
     }
     m_length = static_cast<std::uint64_t>(status.st_size);
+    m_mode = status.st_mode;
     return true;
 }
 
@@ -46,6 +47,7 @@ void WindowedFile::Close() {
         m_fd = -1;
     }
     m_length = 0;
+    m_mode = 0;
     m_windowStart = 0;
     m_window.clear();
 }
@@ -74,7 +76,7 @@ std::span<const std::uint8_t> WindowedFile::View(std::uint64_t position, std::si
     const bool inWindow =
         position >= m_windowStart && position + wanted <= m_windowStart + m_window.size();
     if (!inWindow) {
-        Fill(position);
+        Fill(position, static_cast<std::size_t>(wanted));
     }
     const std::uint64_t skipped = position - m_windowStart;
     if (skipped >= m_window.size()) {
@@ -83,14 +85,20 @@ std::span<const std::uint8_t> WindowedFile::View(std::uint64_t position, std::si
     return std::span<const std::uint8_t>(m_window).subspan(static_cast<std::size_t>(skipped));
 }
 
-void WindowedFile::Fill(std::uint64_t position) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, m_length - position));
-    m_window.resize(wanted);
+void WindowedFile::Fill(std::uint64_t position, std::size_t wanted) {
+    std::size_t size = kWindowSize;
+    if (position == 0) {
+        size = std::max(m_startReadSize, wanted);
+    } else if (m_windowStart == 0 && m_window.size() == m_startReadSize && position < kWindowSize) {
+        m_startReadSize = kWindowSize;  // headers longer than the start read
+    }
+    const auto length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, m_length - position));
+    m_window.resize(length);
     m_windowStart = position;
     std::size_t filled = 0;
-    while (filled < wanted) {
-        const ssize_t got = g_positionalRead(m_fd, m_window.data() + filled, wanted - filled,
+    while (filled < length) {
+        const ssize_t got = g_positionalRead(m_fd, m_window.data() + filled, length - filled,
                                              static_cast<off_t>(position + filled));
         if (got < 0) {
             if (errno == EINTR) {

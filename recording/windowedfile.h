@@ -30,6 +30,15 @@ void SetPositionalRead(PositionalRead read);
 class WindowedFile {
 public:
     static constexpr std::size_t kWindowSize = 64 * 1024;
+    // The first read at the start of a file, for its headers. A camera's
+    // headers take a few hundred bytes before the movie data the walk jumps
+    // over, and the system reads ahead four times what the first read of a
+    // file asks for: a whole window there would fetch a quarter of a
+    // megabyte a file on a card scan, a page fetches sixteen kilobytes. An
+    // object that meets headers reaching past it reads whole windows at the
+    // start of the files it opens after, so larger headers still take one
+    // read.
+    static constexpr std::size_t kStartReadSize = 4 * 1024;
 
     WindowedFile() = default;
     ~WindowedFile();
@@ -39,6 +48,8 @@ public:
     bool Open(const std::filesystem::path& path);
     void Close();
     std::uint64_t Length() const { return m_length; }
+    // The mode bits of the open file, from the one status call Open makes.
+    mode_t Mode() const { return m_mode; }
 
     // Copies up to `count` bytes at `position` into `out` and returns how many
     // the file holds there: fewer, down to 0, at and past its end. However
@@ -51,12 +62,15 @@ public:
     std::span<const std::uint8_t> View(std::uint64_t position, std::size_t count);
 
 private:
-    void Fill(std::uint64_t position);
+    // Reads the window at `position`, at least `wanted` bytes of it.
+    void Fill(std::uint64_t position, std::size_t wanted);
 
     int m_fd = -1;
     std::uint64_t m_length = 0;
+    mode_t m_mode = 0;
     std::uint64_t m_windowStart = 0;
     std::vector<std::uint8_t> m_window;
+    std::size_t m_startReadSize = kStartReadSize;  // kept from file to file
 };
 
 }  // namespace tavrel

@@ -3,7 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "windowedfile.h"
@@ -13,6 +13,7 @@ namespace tavrel::test {
 // Counts the reads every WindowedFile makes while it lives, and notes the
 // largest: cards sit in USB readers where every read is a round trip, and a
 // read as large as a size the file declares is memory the file made us take.
+// A scan reads on several threads, so the counts are atomic.
 class ReadCounter {
 public:
     ReadCounter() {
@@ -30,12 +31,14 @@ public:
 private:
     static ssize_t CountedRead(int fd, void* buffer, std::size_t count, off_t offset) {
         ++s_reads;
-        s_largest = std::max(s_largest, count);
+        std::size_t largest = s_largest.load();
+        while (count > largest && !s_largest.compare_exchange_weak(largest, count)) {
+        }
         return ::pread(fd, buffer, count, offset);
     }
 
-    static inline int s_reads = 0;
-    static inline std::size_t s_largest = 0;
+    static inline std::atomic<int> s_reads = 0;
+    static inline std::atomic<std::size_t> s_largest = 0;
 };
 
 }  // namespace tavrel::test

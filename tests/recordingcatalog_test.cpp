@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "directorypath.h"
 #include "fakeviews.h"
 #include "readcounter.h"
 #include "testsupport.h"
+#include "unlistablefolder.h"
 #include "windowedfile.h"
 
 namespace tavrel {
@@ -261,6 +268,175 @@ TEST_F(CatalogTest, ScanReadsEachRecordingInAFewWindows) {
     ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
     ASSERT_EQ(m_catalog.Files().size(), static_cast<std::size_t>(kRecordings));
     EXPECT_LE(counter.Reads(), 2 * kRecordings);
+}
+
+// Everything a scan leaves in the catalog and tells its views, to compare
+// scans with: the recordings, runs and rows field by field, in order, and
+// the counter with the thread that was shown each count.
+struct ScanOutcome {
+    int result = 0;
+    std::vector<std::string> files;
+    std::vector<std::string> groups;
+    std::vector<std::string> rows;
+    std::vector<int> counters;
+    std::set<std::thread::id> counterThreads;
+    std::vector<std::string> unreadable;
+    bool hasGps = false;
+
+    bool operator==(const ScanOutcome&) const = default;
+};
+
+class RecordingSurface : public VideoSurfaceView {
+public:
+    void ShowScanCounter(int count) override {
+        counters.push_back(count);
+        threads.insert(std::this_thread::get_id());
+    }
+    std::vector<int> counters;
+    std::set<std::thread::id> threads;
+};
+
+ScanOutcome Scan(const fs::path& root, int readers) {
+    test::CallLog log;
+    test::FakeGroupList groupList(&log);
+    test::FakeFileList fileList(&log);
+    RecordingSurface surface;
+    RecordingCatalog catalog;
+    catalog.InitCatalog(&groupList, &fileList, nullptr);
+    catalog.BindVideoSurface(&surface);
+    catalog.SetScanReaders(readers);
+
+    ScanOutcome outcome;
+    outcome.result = catalog.FillFromFolder(root.string());
+    for (const RecordingEntry& e : catalog.Files()) {
+        const RecordingInfo& i = e.info;
+        std::ostringstream text;
+        text << e.groupStart << ' ' << e.lockFlags << ' ' << e.rootFolder << '|' << e.relativeFolder
+             << '|' << e.name << ' ' << i.gpsOffset << ' ' << i.gpsSize << ' ' << i.gsensorOffset
+             << ' ' << i.gsensorSize << ' ' << i.videoWidth << 'x' << i.videoHeight << ' '
+             << i.startTime << ' ' << i.lengthSeconds << ' ' << i.lengthMs << ' ' << i.fileSize
+             << ' ' << i.gpsRateWord << ' ' << i.gsensorRateWord;
+        outcome.files.push_back(text.str());
+    }
+    for (const RecordingGroup& g : catalog.Groups()) {
+        outcome.groups.push_back(std::to_string(g.number) + ' ' + std::to_string(g.first) + ' ' +
+                                 std::to_string(g.count) + ' ' + std::to_string(g.totalLengthMs) +
+                                 ' ' + std::to_string(g.totalSize) + ' ' +
+                                 std::to_string(g.lockFlags));
+    }
+    for (const FileListRow& row : fileList.rows) {
+        outcome.rows.push_back(std::to_string(row.groupNumber) + ' ' +
+                               std::to_string(row.indexInGroup) + ' ' + row.folder + row.name +
+                               ' ' + std::to_string(row.startTime));
+    }
+    outcome.counters = surface.counters;
+    outcome.counterThreads = surface.threads;
+    outcome.unreadable = catalog.UnreadableFolders();
+    outcome.hasGps = catalog.HasGps();
+    return outcome;
+}
+
+TEST(CatalogScan, ReadingThreadsGiveTheOneAtATimeCatalog) {
+    // A card of good, damaged, rejected, hidden and locked files in nested
+    // folders, with more recordings than the threads keep in flight, and
+    // undated recordings whose equal start times leave their order to the walk.
+    const fs::path root = test::FreshFolder("parallel");
+    samplegen::SampleFolderOptions small;
+    small.width = 32;
+    small.height = 24;
+    small.framesPerSecond = 1;
+    small.secondsPerRecording = 30;
+    samplegen::MakeSampleFolder(root, small);
+    const WallClock start{2012, 7, 1, 9, 0, 0};
+    for (int i = 0; i < 150; ++i) {
+        const fs::path folder =
+            root / ("1" + std::to_string(i % 3) + "0MEDIA") / (i % 5 == 0 ? "DEEP/ER" : "");
+        char name[16];
+        std::snprintf(name, sizeof name, "%s%04d.AVI", i % 7 == 0 ? "EVGS" : "FILE", i + 500);
+        samplegen::RecordingSpec recipe = test::ShortRecording(2 + i % 4, start.Plus(37 * i));
+        recipe.width = 32;
+        recipe.height = 24;
+        if (i % 11 == 0) {
+            recipe.iditText.reset();  // undated
+        }
+        if (i % 13 == 0) {
+            recipe.gpsRateWord = 1;
+            recipe.gps.resize(3);
+        }
+        std::vector<std::uint8_t> bytes = samplegen::BuildRecording(recipe).Serialize();
+        if (i % 17 == 0) {
+            bytes.resize(bytes.size() / 2);  // cut off: rejected by the reader
+        }
+        samplegen::WriteFile(folder / name, bytes);
+        if (i % 7 == 0) {
+            test::MakeReadOnly(folder / name);
+        }
+    }
+    fs::create_symlink(root / "FILE0001.AVI", root / "100MEDIA" / "LINK0001.AVI");
+    ASSERT_EQ(::mkfifo((root / "110MEDIA" / "FILE0900.AVI").c_str(), 0644), 0);
+
+    const ScanOutcome oneAtATime = Scan(root, 0);
+    ASSERT_EQ(oneAtATime.result, 1);
+    ASSERT_GT(oneAtATime.files.size(), 120u);
+    // Every visible file: those above, the sample card's twelve and the link.
+    EXPECT_EQ(oneAtATime.counters.size(), 150u + 12 + 1);
+    EXPECT_EQ(oneAtATime.counterThreads, std::set{std::this_thread::get_id()});
+    for (std::size_t i = 0; i < oneAtATime.counters.size(); ++i) {
+        ASSERT_EQ(oneAtATime.counters[i], static_cast<int>(i));
+    }
+    for (const int readers : {1, 3, RecordingScanner::kDefaultReaders, 32}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << readers << " readers, round " << round);
+            EXPECT_EQ(Scan(root, readers), oneAtATime);
+        }
+    }
+}
+
+TEST_F(CatalogTest, AFolderThatCannotBeListedIsNamedAndTheRestIsRead) {
+    // Root can list any folder whatever its mode, so the listing fails here
+    // through the walk's own opening of listings.
+    const fs::path root = test::FreshFolder("unlistable");
+    const WallClock start{2012, 5, 1, 10, 0, 0};
+    Record(root / "FILE0001.AVI", 60, start);
+    Record(root / "MOVIE" / "FILE0002.AVI", 60, start.Plus(60));
+    Record(root / "MOVIE" / "INNER" / "FILE0003.AVI", 60, start.Plus(120));
+    Record(root / "OTHER" / "FILE0004.AVI", 60, start.Plus(180));
+    struct Case {
+        const char* unlistable;
+        const char* named;
+        int result;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        // The opened folder itself: as though it did not exist.
+        {"/unlistable/", "", 0, {}},
+        // One below it: everything else, the folders below it included.
+        {"/MOVIE/", "MOVIE/", 1, {"FILE0001.AVI", "OTHER/FILE0004.AVI"}},
+        {"/INNER/",
+         "MOVIE/INNER/",
+         1,
+         {"FILE0001.AVI", "MOVIE/FILE0002.AVI", "OTHER/FILE0004.AVI"}},
+    };
+    test::ScopedUnlistableFolder unlistable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlistable);
+        unlistable.SetSuffix(c.unlistable);
+        m_log.Clear();
+        for (const int readers : {0, RecordingScanner::kDefaultReaders}) {
+            m_catalog.SetScanReaders(readers);
+            EXPECT_EQ(m_catalog.FillFromFolder(root.string()), c.result);
+            EXPECT_EQ(ListedNames(), c.listed);
+            EXPECT_EQ(m_catalog.UnreadableFolders(),
+                      std::vector<std::string>{root.string() + "/" + c.named});
+        }
+        // Like a missing folder, an unreadable one leaves the map as it was.
+        const bool mapTold = std::count(m_log.Calls().begin(), m_log.Calls().end(), "map off") != 0;
+        EXPECT_EQ(mapTold, c.result == 1);
+    }
+    unlistable.SetSuffix({});
+    ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
+    EXPECT_EQ(m_catalog.Files().size(), 4u);
+    EXPECT_TRUE(m_catalog.UnreadableFolders().empty());
 }
 
 TEST(ResolutionName, NamesKnownSizes) {
