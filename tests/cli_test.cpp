@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "benchfolder.h"
 #include "testsupport.h"
+#include "windowedfile.h"
 
 namespace tavrel {
 namespace {
@@ -98,6 +106,182 @@ TEST(Cli, ScanPrintsGroupsAndFiles) {
     EXPECT_EQ(scan["files"][1]["name"], "FILE0002.AVI");
     EXPECT_EQ(scan["files"][1]["relativeFolder"], "MOVIE/");
     EXPECT_EQ(scan["files"][1]["indexInGroup"], 1);
+}
+
+TEST(Cli, ScanOfAFolderThatCannotBeListedFails) {
+    // Root lists every folder whatever its mode: as root, the tool runs as
+    // nobody. A test process without the means to change user stops here.
+    std::string asNobody;
+    if (::geteuid() == 0) {
+        asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+        if (std::system((asNobody + " true 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "setpriv cannot run a command as nobody here";
+        }
+    }
+    const fs::path card = test::FreshFolder("cli-unlistable");
+    const samplegen::WallClock start{2012, 5, 1, 10, 0, 0};
+    for (const char* name : {"FILE0001.AVI", "MOVIE/FILE0002.AVI", "OTHER/FILE0003.AVI"}) {
+        test::WriteRecording(card / name,
+                             samplegen::BuildRecording(test::ShortRecording(60, start.Plus(60))));
+    }
+    // The card and the scratch folder above it open to anybody.
+    for (const fs::path& folder : {card.parent_path(), card}) {
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+    struct Case {
+        fs::path unlistable;
+        bool printed;
+    };
+    for (const Case& c : {Case{card, false}, Case{card / "MOVIE", true}}) {
+        SCOPED_TRACE(c.unlistable);
+        fs::permissions(c.unlistable, fs::perms::none);
+        const RunResult out = RunCli("scan " + Quoted(card), asNobody);
+        const RunResult all = RunCli("scan " + Quoted(card), asNobody, true);
+        fs::permissions(c.unlistable, fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(all.status, 1);
+        EXPECT_NE(all.out.find("tavrel-cli: cannot list folder: " + c.unlistable.string() + "/\n"),
+                  std::string::npos)
+            << all.out;
+        if (!c.printed) {
+            EXPECT_EQ(out.out, "");
+            continue;
+        }
+        // The rest of the card is read and printed all the same.
+        const json scan = json::parse(out.out);
+        EXPECT_EQ(scan["unreadableFolders"], json::array({(card / "MOVIE").string() + "/"}));
+        ASSERT_EQ(scan["files"].size(), 2u);
+        EXPECT_EQ(scan["files"][0]["name"], "FILE0001.AVI");
+        EXPECT_EQ(scan["files"][1]["relativeFolder"], "OTHER/");
+    }
+    const RunResult readable = RunCli("scan " + Quoted(card), asNobody);
+    EXPECT_EQ(readable.status, 0);
+    EXPECT_EQ(json::parse(readable.out)["unreadableFolders"], json::array());
+}
+
+// The system calls of one scan by the tool, every thread's, from strace's
+// log: those on the recordings (by path or by a descriptor opened on one) by
+// name, all the others (the folders' listings among them) by name, and how
+// many named the system's zone file.
+struct SystemCalls {
+    std::map<std::string, int> onRecordings;
+    std::map<std::string, int> others;
+    int zoneFileCalls = 0;
+};
+
+std::optional<SystemCalls> TraceScan(const fs::path& folder) {
+    const fs::path log = folder.parent_path() / (folder.filename().string() + ".strace");
+    // Without TZ the zone comes from the system's zone file.
+    const std::string command = "env -u TZ strace -f -qq -o " + Quoted(log) + " " + TAVREL_CLI +
+                                " scan " + Quoted(folder) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return std::nullopt;
+    }
+    // "PID name(arguments) = result", or "PID name(arguments <unfinished ...>"
+    // and later "PID <... name resumed>...) = result" for one call.
+    const std::regex call(R"(^(\d+)\s+(\w+)\((\d*))");
+    const std::regex resumed(R"(^(\d+)\s+<\.\.\. openat resumed>.*= (\d+))");
+    const std::regex result(R"(= (\d+)$)");
+    SystemCalls calls;
+    std::set<std::string> recordingDescriptors;
+    std::set<std::string> openingRecording;  // threads in an unfinished open of one
+    std::ifstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (std::regex_search(line, match, resumed)) {
+            if (openingRecording.erase(match[1]) != 0) {
+                recordingDescriptors.insert(match[2]);
+            }
+            continue;
+        }
+        if (!std::regex_search(line, match, call)) {
+            continue;
+        }
+        const std::string thread = match[1];
+        const std::string name = match[2];
+        const std::string descriptor = match[3];
+        if (line.find("/etc/localtime") != std::string::npos) {
+            ++calls.zoneFileCalls;
+        }
+        const bool listing = line.find("O_DIRECTORY") != std::string::npos;
+        if (line.find(folder.string() + "/") != std::string::npos && !listing) {
+            ++calls.onRecordings[name];
+            std::smatch opened;
+            if (name == "openat" && std::regex_search(line, opened, result)) {
+                recordingDescriptors.insert(opened[1]);
+            } else if (name == "openat") {
+                openingRecording.insert(thread);
+            }
+        } else if (!descriptor.empty() && recordingDescriptors.count(descriptor) != 0) {
+            ++calls.onRecordings[name];
+            if (name == "close") {
+                recordingDescriptors.erase(descriptor);
+            }
+        } else {
+            ++calls.others[name];
+        }
+    }
+    return calls;
+}
+
+TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
+    // Scans of 40 and of 240 camera recordings: every call on a recording is
+    // counted, and what else the scan does must not grow with the card,
+    // beyond the reading threads handing files over now and then.
+    samplegen::BenchFolderOptions options;
+    options.width = 32;
+    options.height = 24;
+    options.framesPerSecond = 3;  // a movi list longer than the start read
+    const int counts[2] = {40, 240};
+    std::optional<SystemCalls> traced[2];
+    for (int i = 0; i < 2; ++i) {
+        options.count = counts[i];
+        const fs::path folder = test::FreshFolder("cli-syscalls-" + std::to_string(counts[i]));
+        const std::vector<fs::path> files = samplegen::MakeBenchFolder(folder, options);
+        ASSERT_GT(fs::file_size(files[0]), 2 * WindowedFile::kStartReadSize);
+        traced[i] = TraceScan(folder);
+        if (!traced[i]) {
+            GTEST_SKIP() << "strace cannot trace the tool here";
+        }
+    }
+    const auto onEach = [&](std::initializer_list<const char*> names) {
+        int calls = 0;
+        for (const char* name : names) {
+            calls += traced[1]->onRecordings[name];
+        }
+        return calls / static_cast<double>(counts[1]);
+    };
+    // Open, one status call, at most two reads, close.
+    EXPECT_EQ(onEach({"open", "openat"}), 1.0);
+    EXPECT_EQ(onEach({"stat", "lstat", "fstat", "newfstatat", "statx"}), 1.0);
+    EXPECT_LE(onEach({"read", "pread64", "readv", "preadv"}), 2.0);
+    EXPECT_EQ(onEach({"close"}), 1.0);
+    int onRecordings = 0;
+    for (const auto& [name, calls] : traced[1]->onRecordings) {
+        onRecordings += calls;
+    }
+    EXPECT_LE(onRecordings, 5 * counts[1]);
+
+    // Threads start, take memory and end the same way for any card.
+    const std::set<std::string> threadKeeping = {
+        "clone",   "clone3", "exit", "mmap",  "munmap",          "mprotect",
+        "madvise", "brk",    "rseq", "futex", "set_robust_list", "rt_sigprocmask"};
+    const double added = counts[1] - counts[0];
+    for (const auto& [name, calls] : traced[1]->others) {
+        const double growth = (calls - traced[0]->others[name]) / added;
+        if (name == "futex") {
+            EXPECT_LT(growth, 0.5) << "handing files over";
+        } else if (threadKeeping.count(name) == 0) {
+            EXPECT_LT(growth, 0.1) << name;
+        }
+    }
+    // The zone file is read once a scan, not once a recording.
+    EXPECT_EQ(traced[1]->zoneFileCalls, traced[0]->zoneFileCalls);
+    EXPECT_LE(traced[1]->zoneFileCalls, 3);
 }
 
 // A run of two recordings in MOVIE/ with one usable fix, one without a fix

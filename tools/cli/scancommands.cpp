@@ -16,8 +16,12 @@ using nlohmann::json;
 
 // Replace rather than reject bytes that are not UTF-8: a file name from a
 // FAT card may carry any of them.
+std::string Text(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void Print(const json& object) {
-    std::cout << object.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    std::cout << Text(object) << '\n';
 }
 
 json InfoJson(const std::string& path) {
@@ -43,36 +47,44 @@ json InfoJson(const std::string& path) {
     return object;
 }
 
-json ScanJson(const RecordingCatalog& catalog) {
-    json groups = json::array();
-    for (const RecordingGroup& group : catalog.Groups()) {
-        const RecordingInfo& first = catalog.Files()[group.first].info;
-        groups.push_back({{"number", group.number},
-                          {"first", group.first},
-                          {"count", group.count},
-                          {"totalLengthMs", group.totalLengthMs},
-                          {"totalSize", group.totalSize},
-                          {"lockFlags", group.lockFlags},
-                          {"resolution", ResolutionName(first.videoWidth, first.videoHeight)},
-                          {"startTime", first.startTime}});
-    }
-    json files = json::array();
+// The scan as one JSON object, written a group and a recording at a time: a
+// card of thousands of recordings is never held as one document. The keys
+// come in the order a json object keeps them, so the text is the same.
+void PrintScan(const RecordingCatalog& catalog) {
+    std::cout << "{\"files\":[";
+    const char* separator = "";
     for (const FileRow& row : catalog.FileRows()) {
         const RecordingEntry& recording = catalog.Files()[row.recordingIndex];
-        files.push_back({{"index", row.recordingIndex},
-                         {"group", row.groupNumber},
-                         {"indexInGroup", row.indexInGroup},
-                         {"name", recording.name},
-                         {"relativeFolder", recording.relativeFolder},
-                         {"startTime", recording.info.startTime},
-                         {"lengthMs", recording.info.lengthMs},
-                         {"fileSize", recording.info.fileSize},
-                         {"lockFlags", recording.lockFlags}});
+        std::cout << separator
+                  << Text({{"index", row.recordingIndex},
+                           {"group", row.groupNumber},
+                           {"indexInGroup", row.indexInGroup},
+                           {"name", recording.name},
+                           {"relativeFolder", recording.relativeFolder},
+                           {"startTime", recording.info.startTime},
+                           {"lengthMs", recording.info.lengthMs},
+                           {"fileSize", recording.info.fileSize},
+                           {"lockFlags", recording.lockFlags}});
+        separator = ",";
     }
-    return {{"hasGps", catalog.HasGps()},
-            {"scanned", catalog.ScanCount()},
-            {"groups", groups},
-            {"files", files}};
+    std::cout << "],\"groups\":[";
+    separator = "";
+    for (const RecordingGroup& group : catalog.Groups()) {
+        const RecordingInfo& first = catalog.Files()[group.first].info;
+        std::cout << separator
+                  << Text({{"number", group.number},
+                           {"first", group.first},
+                           {"count", group.count},
+                           {"totalLengthMs", group.totalLengthMs},
+                           {"totalSize", group.totalSize},
+                           {"lockFlags", group.lockFlags},
+                           {"resolution", ResolutionName(first.videoWidth, first.videoHeight)},
+                           {"startTime", first.startTime}});
+        separator = ",";
+    }
+    std::cout << "],\"hasGps\":" << Text(catalog.HasGps())
+              << ",\"scanned\":" << Text(catalog.ScanCount())
+              << ",\"unreadableFolders\":" << Text(catalog.UnreadableFolders()) << "}\n";
 }
 
 }  // namespace
@@ -92,12 +104,21 @@ int RunScan(const Arguments& arguments) {
         return Usage();
     }
     RecordingCatalog catalog;
-    if (catalog.FillFromFolder(arguments[0]) == 0) {
-        std::cerr << "tavrel-cli: no such folder: " << arguments[0] << '\n';
+    const int found = catalog.FillFromFolder(arguments[0]);
+    // An unreadable folder must not pass for an empty one: each is named,
+    // and the status says the card was not read whole.
+    for (const std::string& folder : catalog.UnreadableFolders()) {
+        std::cerr << "tavrel-cli: cannot list folder: " << folder << '\n';
+    }
+    if (found == 0) {
+        if (catalog.UnreadableFolders().empty()) {
+            std::cerr << "tavrel-cli: no such folder: " << arguments[0] << '\n';
+        }
         return kExitFailure;
     }
-    Print(ScanJson(catalog));
-    return FinishOutput();
+    PrintScan(catalog);
+    const int status = FinishOutput();
+    return catalog.UnreadableFolders().empty() ? status : kExitFailure;
 }
 
 }  // namespace tavrel::cli
