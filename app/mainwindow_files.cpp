@@ -35,16 +35,7 @@ void MainWindow::ReportFailures(StringId text) {
     if (failures.count == 0) {
         return;
     }
-    // The count first, then the path in the first "%s", which is not
-    // searched again: a "%d" in a file name stays as it is.
-    QString message =
-        LoadUiString(text).replace(QStringLiteral("%d"), QString::number(failures.count));
-    const qsizetype placeholder = message.indexOf(u"%s");
-    if (placeholder != -1) {
-        message.replace(placeholder, 2, QString::fromStdString(failures.firstPath));
-    }
-    ShowMessageBox(this, {message, LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
-                          MessageBoxIcon::Exclamation});
+    ShowUiFailureReport(this, text, failures.count, QString::fromStdString(failures.firstPath));
 }
 
 void MainWindow::SaveCheckedAs() {

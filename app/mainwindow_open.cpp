@@ -19,6 +19,7 @@
 #include "recordingname.h"
 #include "startpending.h"
 #include "stringids.h"
+#include "uimessagebox.h"
 #include "videosurface.h"
 
 namespace tavrel {
@@ -114,6 +115,13 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
     // The counter skips frames while it rises; the count it ends on shows.
     m_videoSurface->ShowFinalScanCounter(m_catalog.ScanCount());
     m_videoSurface->SetOverlayShown(false);
+    // An unreadable folder is never mistaken for an empty one: the lists show
+    // what could be read, and the box says what could not.
+    const std::vector<std::string>& unreadable = m_catalog.UnreadableFolders();
+    if (!unreadable.empty()) {
+        ShowUiFailureReport(this, StringId::UnreadableFolders, static_cast<int>(unreadable.size()),
+                            QString::fromStdString(unreadable.front()));
+    }
     const int count = static_cast<int>(m_catalog.Files().size());
     if (count == 0) {
         ReleaseStartPending();

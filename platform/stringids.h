@@ -76,6 +76,7 @@ enum class StringId : uint {
     CopyFailed = 200,
     DeleteFailed = 201,
     UnlockFailed = 202,
+    UnreadableFolders = 203,
     // What screen readers call the controls that have no tooltip text.
     PositionSliderName = 204,
     SpeedName = 205,

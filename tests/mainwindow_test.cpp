@@ -45,8 +45,10 @@
 #include "runlist.h"
 #include "settingsdialog.h"
 #include "speedreadout.h"
+#include "startpending.h"
 #include "stringmodule.h"
 #include "testsupport.h"
+#include "unlistablefolder.h"
 #include "videoframe.h"
 #include "videosurface.h"
 #include "volumeslider.h"
@@ -389,6 +391,51 @@ TEST_F(MainWindowTest, DoubleClickingTheVideoEntersAndLeavesFullScreen) {
     EXPECT_FALSE(Child(*window, "mapView").isVisible());
     EXPECT_EQ(Child(*window, "recordingList").y(), kContentTop);
     EXPECT_FALSE(Child(*window, "statusBoard").isVisible());
+}
+
+TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
+    // Root lists every folder whatever its mode: the listing fails through
+    // the walk's own opening of listings.
+    const fs::path card = test::FreshFolder("unreadable-card");
+    for (const char* name : {"FILE0001.AVI", "MOVIE/FILE0002.AVI"}) {
+        test::WriteRecording(card / name, samplegen::BuildRecording(test::ShortRecording(3, {})));
+    }
+    WriteSettings("[UI]\nLANGID=JPN\n");
+    const auto window = Open();
+    const ScopedFileDialogAnswerer folderDialog([&](const FileDialogRequest&) {
+        return QUrl::fromLocalFile(QString::fromStdString(card.string()));
+    });
+    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
+    struct Case {
+        const char* unlistable;
+        std::string named;
+        int listed;
+    };
+    // The opened folder shows what a missing one shows; a folder below it
+    // leaves out only its own recordings.
+    const Case cases[] = {{"/unreadable-card/", card.string() + "/", 0},
+                          {"/MOVIE/", card.string() + "/MOVIE/", 1},
+                          {"/none/", "", 2}};
+    test::ScopedUnlistableFolder unlistable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlistable);
+        unlistable.SetSuffix(c.unlistable);
+        g_startPending.store(0);
+        m_boxes.clear();
+        ClickButton(*window, "openButton");
+        EXPECT_EQ(recordings.topLevelItemCount(), c.listed);
+        if (c.named.empty()) {
+            EXPECT_TRUE(m_boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, u"1 個のフォルダを読み込めませんでした。最初のフォルダ: \""_s +
+                                       QString::fromStdString(c.named) +
+                                       u"\"。読み込めないフォルダの録画は一覧に表示されません。"_s);
+        EXPECT_EQ(m_boxes[0].caption, u"警告"_s);
+        EXPECT_EQ(m_boxes[0].icon, MessageBoxIcon::Exclamation);
+    }
+    g_startPending.store(0);
 }
 
 TEST_F(MainWindowTest, EngineReportsAndMapChangesReachTheirControls) {

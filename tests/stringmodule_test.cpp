@@ -57,7 +57,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     for (uint id = Number(StringId::AboutItem); id <= Number(StringId::OkButton); ++id) {
         expected.insert(id);
     }
-    for (uint id = Number(StringId::OpenTip); id <= Number(StringId::UnlockFailed); ++id) {
+    for (uint id = Number(StringId::OpenTip); id <= Number(StringId::UnreadableFolders); ++id) {
         expected.insert(id);
     }
     for (uint id = Number(StringId::PositionSliderName); id <= Number(StringId::GSensorGraphName);

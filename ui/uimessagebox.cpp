@@ -17,4 +17,16 @@ MessageBoxAnswer ShowUiMessageBox(QWidget* parent, StringId textId, StringId cap
     return ShowMessageBox(parent, {text, LoadUiString(captionId), buttons, icon});
 }
 
+void ShowUiFailureReport(QWidget* parent, StringId textId, int count, QStringView firstPath) {
+    // The count first, then the path in the first "%s", which is not
+    // searched again: a "%d" in a file name stays as it is.
+    QString text = LoadUiString(textId).replace(QStringLiteral("%d"), QString::number(count));
+    const qsizetype placeholder = text.indexOf(u"%s");
+    if (placeholder >= 0) {
+        text.replace(placeholder, 2, firstPath.toString());
+    }
+    ShowMessageBox(parent, {text, LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
+                            MessageBoxIcon::Exclamation});
+}
+
 }  // namespace tavrel

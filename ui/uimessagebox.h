@@ -17,4 +17,8 @@ MessageBoxAnswer ShowUiMessageBox(QWidget* parent, StringId textId, StringId cap
                                   MessageBoxIcon icon = MessageBoxIcon::None,
                                   QStringView argument = {});
 
+// A warning that `count` files or folders failed: the text's "%d" takes the
+// count and its first "%s" the path of the first of them.
+void ShowUiFailureReport(QWidget* parent, StringId textId, int count, QStringView firstPath);
+
 }  // namespace tavrel
