@@ -1,5 +1,6 @@
 // info and scan: what the viewer reads from recordings and folders, as JSON.
 
+#include <cstdio>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,8 @@ namespace tavrel::cli {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::size_t kOutputBufferBytes = 64 * 1024;
 
 // Replace rather than reject bytes that are not UTF-8: a file name from a
 // FAT card may carry any of them.
@@ -116,6 +119,10 @@ int RunScan(const Arguments& arguments) {
         }
         return kExitFailure;
     }
+    // Written in pieces of a size that keeps the writes few for a big card;
+    // the buffer lives as long as standard output.
+    static char outputBuffer[kOutputBufferBytes];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     PrintScan(catalog);
     const int status = FinishOutput();
     return catalog.UnreadableFolders().empty() ? status : kExitFailure;
