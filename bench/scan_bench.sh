@@ -1,66 +1,153 @@
 #!/usr/bin/env bash
 # Folder scan benchmark: our catalog (tavrel-cli scan) against mediainfo and
 # exiftool -fast2 on the same generated folder of one-minute recordings, each
-# tool in one batch process, in the same run. Also counts the read system
-# calls our scan makes per recording.
+# tool in one batch process, all in the same run, taking turns run by run.
 #
-# usage: bench/scan_bench.sh [BUILD_DIR] [COUNT]
+#   warm   the page cache holds the folder (each tool reads it once first)
+#   cold   the page cache is dropped before every single run: a card just
+#          inserted. Needs root (sync; echo 3 > /proc/sys/vm/drop_caches);
+#          otherwise the cold figures are left out and the report says so.
+#
+# Every figure is the median of RUNS runs with the lowest and highest beside
+# it. Then, for our scan: its system calls per recording by kind (strace -f
+# -c, every thread), and its peak memory (largest resident set) for COUNT and
+# twice COUNT recordings, with the growth per recording between the two.
+#
+# usage: bench/scan_bench.sh [BUILD_DIR] [COUNT] [RUNS]
+#   TAVREL_BASELINE_CLI=/path/to/tavrel-cli  times another build of the tool
+#   (an earlier version, say) as one more peer, in the same turns.
 # Recordings are one minute at 30 frames a second, with a small picture to keep
 # the folder a few gigabytes: a scan reads headers, index and telemetry only.
-# Figures are for a warm page cache: every tool reads the folder once before
-# it is timed, so all three are measured on the same footing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 count=${2:-2000}
-folder=$build/bench-folder-$count
+runs=${3:-5}
 cli=$build/tools/cli/tavrel-cli
 samplegen=$build/tools/samplegen/tavrel-samplegen
-repeats=3
+baseline=${TAVREL_BASELINE_CLI:-}
 
-if [ ! -d "$folder" ]; then
-  echo "writing $count recordings into $folder ..."
-  "$samplegen" bench-folder "$folder" --count "$count" --fps 30 --width 64 --height 48 >/dev/null
-fi
+folder_of() { echo "$build/bench-folder-$1"; }
+make_folder() {
+  local folder
+  folder=$(folder_of "$1")
+  if [ ! -d "$folder" ]; then
+    echo "writing $1 recordings into $folder ..." >&2
+    "$samplegen" bench-folder "$folder" --count "$1" --fps 30 --width 64 --height 48 >/dev/null
+  fi
+}
+make_folder "$count"
+make_folder $((2 * count))
+folder=$(folder_of "$count")
 files=$(find "$folder" -type f -name '*.AVI' | wc -l)
 
-# Best of $repeats wall-clock seconds of a command, after one warm-up run.
-best_seconds() {
-  "$@" >/dev/null 2>&1
-  local best=""
-  for _ in $(seq "$repeats"); do
-    local start end elapsed
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    elapsed=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$elapsed < $best" | bc -l)" = 1 ]; then
-      best=$elapsed
-    fi
-  done
-  echo "$best"
+listed() { "$1" scan "$2" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["files"]))'; }
+for tool in "$cli" ${baseline:+"$baseline"}; do
+  n=$(listed "$tool" "$folder")
+  [ "$n" = "$files" ] || { echo "$tool listed $n of $files recordings" >&2; exit 1; }
+done
+
+if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
+  modes=(warm cold)
+else
+  modes=(warm)
+  echo "cold cache: not measured (dropping the page cache needs root)"
+fi
+drop_caches() {
+  sync
+  echo 3 >/proc/sys/vm/drop_caches
 }
 
-listed=$("$cli" scan "$folder" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["files"]))')
-[ "$listed" = "$files" ] || { echo "catalog listed $listed of $files recordings" >&2; exit 1; }
+names=("catalog" "mediainfo" "exiftool -fast2")
+commands=("$cli scan $folder" "mediainfo --Output=JSON $folder" "exiftool -fast2 -r -json -ext AVI $folder")
+if [ -n "$baseline" ]; then
+  names+=("baseline catalog")
+  commands+=("$baseline scan $folder")
+fi
 
-ours=$(best_seconds "$cli" scan "$folder")
-mediainfo_s=$(best_seconds mediainfo --Output=JSON "$folder")
-exiftool_s=$(best_seconds exiftool -fast2 -r -json -ext AVI "$folder")
+samples=$(mktemp)
+trap 'rm -f "$samples"' EXIT
+seconds_of() {
+  local start end
+  start=$(date +%s.%N)
+  $1 >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
 
-rate() { echo "scale=0; $files / $1" | bc -l; }
-printf '%-22s %10s %12s\n' tool seconds files/s
-printf '%-22s %10.3f %12s\n' "tavrel catalog" "$ours" "$(rate "$ours")"
-printf '%-22s %10.3f %12s\n' "mediainfo" "$mediainfo_s" "$(rate "$mediainfo_s")"
-printf '%-22s %10.3f %12s\n' "exiftool -fast2" "$exiftool_s" "$(rate "$exiftool_s")"
-printf 'ratio: catalog is %.1fx mediainfo and %.1fx exiftool -fast2\n' \
-  "$(echo "$mediainfo_s / $ours" | bc -l)" "$(echo "$exiftool_s / $ours" | bc -l)"
+for mode in "${modes[@]}"; do
+  echo "timing $runs $mode runs of ${#names[@]} tools on $files recordings ..." >&2
+  if [ "$mode" = warm ]; then
+    for command in "${commands[@]}"; do $command >/dev/null 2>&1; done
+  fi
+  for run in $(seq "$runs"); do
+    for i in "${!names[@]}"; do
+      [ "$mode" = cold ] && drop_caches
+      printf '%s\t%s\t%s\n' "$mode" "${names[$i]}" "$(seconds_of "${commands[$i]}")" >>"$samples"
+    done
+  done
+done
 
-# Read system calls of the whole scan process, per recording.
+# Peak memory of our scan, warm, for COUNT and twice COUNT recordings.
+for n in "$count" $((2 * count)); do
+  for run in $(seq "$runs"); do
+    kb=$(/usr/bin/time -f %M "$cli" scan "$(folder_of "$n")" 2>&1 >/dev/null | tail -1)
+    printf 'memory\t%s\t%s\n' "$n" "$kb" >>"$samples"
+  done
+done
+
+# System calls of our scan, every thread, by kind.
 trace=$(mktemp)
-strace -f -c -e trace=read,pread64,readv,preadv -o "$trace" "$cli" scan "$folder" >/dev/null
-reads=$(awk '$NF ~ /^(read|pread64|readv|preadv)$/ { sum += $4 } END { print sum + 0 }' "$trace")
+strace -f -c -o "$trace" "$cli" scan "$folder" >/dev/null
+# Rows: % time, seconds, usecs/call, calls, [errors,] name.
+awk '$NF ~ /^[a-z_0-9]+$/ && $NF != "syscall" && $NF != "total" { print "syscall\t" $NF "\t" $4 }' \
+  "$trace" >>"$samples"
 rm -f "$trace"
-printf 'read system calls: %d for %d recordings, %.2f per recording\n' \
-  "$reads" "$files" "$(echo "$reads / $files" | bc -l)"
+
+python3 - "$samples" "$files" "$count" "${names[@]}" <<'PYTHON'
+import statistics
+import sys
+
+path, files, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+names = sys.argv[4:]
+timing, memory, calls = {}, {}, {}
+with open(path) as lines:
+    for line in lines:
+        kind, name, value = line.rstrip("\n").split("\t")
+        if kind == "memory":
+            memory.setdefault(int(name), []).append(float(value) / 1024)
+        elif kind == "syscall":
+            calls[name] = calls.get(name, 0) + int(value)
+        else:
+            timing.setdefault(kind, {}).setdefault(name, []).append(float(value))
+
+def span(values, digits=3):
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f} .. {max(values):.{digits}f})")
+
+for mode, tools in timing.items():
+    runs = len(tools[names[0]])
+    print(f"\n{mode} page cache, {files} recordings, {runs} runs each: median (lowest .. highest)")
+    print(f"  {'tool':18} {'seconds':>26} {'files/s':>9} {'catalog is':>11}")
+    ours = statistics.median(tools[names[0]])
+    for name in names:
+        median = statistics.median(tools[name])
+        ratio = "" if name == names[0] else f"{median / ours:10.1f}x"
+        print(f"  {name:18} {span(tools[name]):>26} {files / median:9.0f} {ratio:>11}")
+
+print(f"\nsystem calls of one scan of {files} recordings, every thread (strace -f -c):")
+total = sum(calls.values())
+for name, n in sorted(calls.items(), key=lambda item: -item[1]):
+    print(f"  {name:18} {n:7d} {n / files:8.3f} per recording")
+print(f"  {'all':18} {total:7d} {total / files:8.3f} per recording")
+
+if memory:
+    print("\npeak memory of our scan (largest resident set), MB: median (lowest .. highest)")
+    for n in sorted(memory):
+        print(f"  {n:5d} recordings {span(memory[n], 1):>24}")
+    small, large = sorted(memory)
+    growth = (statistics.median(memory[large]) - statistics.median(memory[small])) * 1024 * 1024
+    print(f"  growth: {growth / (large - small) / 1024:.2f} KB per recording "
+          f"({small} to {large})")
+PYTHON
