@@ -22,7 +22,7 @@ RecordingScanner::RecordingScanner(int readers, Delivery deliver)
       m_deliver(std::move(deliver)),
       m_size(std::max<std::size_t>(1, kFilesPerReader * m_maxReaders)),
       m_slots(new Slot[m_size]),
-      m_jobs(new std::size_t[m_size]) {}
+      m_jobs(new std::atomic<std::size_t>[m_size]) {}
 
 RecordingScanner::~RecordingScanner() {
     StopReaders();
@@ -67,7 +67,7 @@ void RecordingScanner::Add(const FolderEntry& entry) {
         } else {
             slot.done.store(false);
             const std::size_t job = m_jobsAdded.load();
-            m_jobs[job % m_size] = m_added;
+            m_jobs[job % m_size].store(m_added, std::memory_order_relaxed);
             m_jobsAdded.store(job + 1);
             WakeReaders(false);
             StartReaderIfUseful();
@@ -87,8 +87,7 @@ void RecordingScanner::Finish() {
 
 void RecordingScanner::StopReaders() {
     m_stopping.store(true);
-    { const std::lock_guard lock(m_mutex); }
-    m_jobsAddedSignal.notify_all();
+    WakeAll(m_jobsAddedSignal);
     for (std::thread& reader : m_readers) {
         reader.join();
     }
@@ -118,10 +117,16 @@ void RecordingScanner::WakeReaders(bool anyWaiting) {
     if (waiting == 0 || (!anyWaiting && waiting < static_cast<std::size_t>(idle))) {
         return;
     }
-    // A thread that found no job has either not looked yet, and will see
-    // these, or waits already and is woken.
-    { const std::lock_guard lock(m_mutex); }
-    m_jobsAddedSignal.notify_all();
+    WakeAll(m_jobsAddedSignal);
+}
+
+void RecordingScanner::WakeAll(std::condition_variable& signal) {
+    // A thread checks what it waits for and starts waiting under the lock:
+    // once the lock has been taken after the change, it either saw the
+    // change or waits, and is woken.
+    m_mutex.lock();
+    m_mutex.unlock();
+    signal.notify_all();
 }
 
 bool RecordingScanner::TakeJob(std::size_t& sequence) {
@@ -129,7 +134,7 @@ bool RecordingScanner::TakeJob(std::size_t& sequence) {
     while (taken < m_jobsAdded.load()) {
         // Read before the job is taken: its place in the ring is reused only
         // after that.
-        const std::size_t candidate = m_jobs[taken % m_size];
+        const std::size_t candidate = m_jobs[taken % m_size].load(std::memory_order_relaxed);
         if (m_jobsTaken.compare_exchange_weak(taken, taken + 1)) {
             sequence = candidate;
             return true;
@@ -149,7 +154,7 @@ bool RecordingScanner::AllDone(std::size_t begin, std::size_t end) const {
 
 void RecordingScanner::ReaderLoop() {
     AviRecordingReader reader;
-    while (true) {
+    while (!m_stopping.load()) {
         std::size_t sequence = 0;
         if (!TakeJob(sequence)) {
             std::unique_lock lock(m_mutex);
@@ -170,8 +175,7 @@ void RecordingScanner::ReaderLoop() {
         // run wakes it.
         const std::size_t end = m_waitEnd.load();
         if (end != 0 && sequence < end && AllDone(m_waitFrom.load(), end)) {
-            { const std::lock_guard lock(m_mutex); }
-            m_oldestDoneSignal.notify_one();
+            WakeAll(m_oldestDoneSignal);
         }
     }
 }

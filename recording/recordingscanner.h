@@ -76,6 +76,7 @@ private:
     // many files as there are idle threads, or for any with `anyWaiting`.
     void WakeReaders(bool anyWaiting);
     void StartReaderIfUseful();
+    void WakeAll(std::condition_variable& signal);
     // Delivers the done files at the head, without waiting.
     void DeliverDone();
     // Waits until the oldest `count` pending files are done.
@@ -94,7 +95,7 @@ private:
     // naming its file's sequence. Only the walk's thread adds and delivers.
     std::size_t m_size;
     std::unique_ptr<Slot[]> m_slots;
-    std::unique_ptr<std::size_t[]> m_jobs;
+    std::unique_ptr<std::atomic<std::size_t>[]> m_jobs;
     std::size_t m_added = 0;
     std::size_t m_delivered = 0;
     std::atomic<std::size_t> m_jobsAdded = 0;

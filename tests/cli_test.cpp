@@ -266,16 +266,20 @@ TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
     }
     EXPECT_LE(onRecordings, 5 * counts[1]);
 
-    // Threads start, take memory and end the same way for any card.
-    const std::set<std::string> threadKeeping = {
-        "clone",   "clone3", "exit", "mmap",  "munmap",          "mprotect",
-        "madvise", "brk",    "rseq", "futex", "set_robust_list", "rt_sigprocmask"};
+    // Nothing else on files grows with the card (a status call by name or in
+    // the listing's folder would), and the reading threads hand files over
+    // in runs. Starting threads and taking memory is left out: how many
+    // threads a scan starts depends on how fast they take the files.
+    const std::set<std::string> onFiles = {
+        "open",   "openat",    "stat",     "lstat",      "fstat",      "newfstatat", "statx",
+        "access", "faccessat", "readlink", "readlinkat", "read",       "pread64",    "readv",
+        "preadv", "lseek",     "fcntl",    "close",      "getdents64", "fadvise64"};
     const double added = counts[1] - counts[0];
     for (const auto& [name, calls] : traced[1]->others) {
         const double growth = (calls - traced[0]->others[name]) / added;
         if (name == "futex") {
             EXPECT_LT(growth, 0.5) << "handing files over";
-        } else if (threadKeeping.count(name) == 0) {
+        } else if (onFiles.count(name) != 0) {
             EXPECT_LT(growth, 0.1) << name;
         }
     }
