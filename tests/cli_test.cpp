@@ -174,9 +174,11 @@ struct SystemCalls {
 
 std::optional<SystemCalls> TraceScan(const fs::path& folder) {
     const fs::path log = folder.parent_path() / (folder.filename().string() + ".strace");
-    // Without TZ the zone comes from the system's zone file.
-    const std::string command = "env -u TZ strace -f -qq -o " + Quoted(log) + " " + TAVREL_CLI +
-                                " scan " + Quoted(folder) + " >/dev/null 2>&1";
+    // Without TZ the zone comes from the system's zone file. The leak check
+    // of a sanitizer build does not run under a tracer.
+    const std::string command =
+        "env -u TZ ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o " +
+        Quoted(log) + " " + TAVREL_CLI + " scan " + Quoted(folder) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         return std::nullopt;
     }
