@@ -40,7 +40,7 @@ make_folder() {
 make_folder "$count"
 make_folder $((2 * count))
 folder=$(folder_of "$count")
-files=$(find "$folder" -type f -name '*.AVI' | wc -l)
+files=$(find -L "$folder" -type f -name '*.AVI' | wc -l)
 
 listed() { "$1" scan "$2" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)["files"]))'; }
 for tool in "$cli" ${baseline:+"$baseline"}; do
