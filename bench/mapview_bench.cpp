@@ -143,6 +143,16 @@ int main(int argc, char** argv) {
                 tavrel::Median(batched), *std::min_element(batched.begin(), batched.end()),
                 *std::max_element(batched.begin(), batched.end()));
     std::printf("ratio: %.1fx\n", tavrel::Median(oneByOne) / tavrel::Median(batched));
+    // Every repetition in turn: the first of a process also pays for the
+    // page's first drawing of lines.
+    for (const auto& [name, values] : {std::pair{"one script per call:", &oneByOne},
+                                       std::pair{"the map view's batch:", &batched}}) {
+        std::printf("%-22s", name);
+        for (const double value : *values) {
+            std::printf(" %.0f", value);
+        }
+        std::printf(" ms\n");
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;
