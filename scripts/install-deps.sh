@@ -35,7 +35,7 @@ test_packages=(
   git clang-14 libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   ffmpeg mediainfo libimage-exiftool-perl strace bc python3
-  xvfb xauth locales appstream desktop-file-utils
+  xvfb xauth locales tzdata appstream desktop-file-utils
 )
 
 case "$purpose" in
