@@ -13,7 +13,7 @@ namespace {
 
 ListingOpen g_listingOpen = ::opendir;
 
-enum class EntryKind { Skipped, File, Folder };
+enum class EntryKind { Skipped, File, LinkToFile, Folder };
 
 EntryKind KindOfMode(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -27,7 +27,7 @@ EntryKind KindOfMode(mode_t mode) {
 EntryKind KindOfLinkTarget(DIR* listing, const char* name) {
     struct stat status {};
     if (::fstatat(::dirfd(listing), name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
-        return EntryKind::File;
+        return EntryKind::LinkToFile;
     }
     return EntryKind::Skipped;
 }
@@ -116,11 +116,13 @@ FolderWalkResult WalkFolder(std::string root, const FolderVisitor& visitor) {
         if (name.front() == '.') {
             continue;  // ".", ".." and hidden entries
         }
-        switch (KindOf(current.listing.get(), *entry)) {
+        const EntryKind kind = KindOf(current.listing.get(), *entry);
+        switch (kind) {
             case EntryKind::Skipped:
                 break;
             case EntryKind::File:
-                visitor({root, current.relativeFolder, name, false});
+            case EntryKind::LinkToFile:
+                visitor({root, current.relativeFolder, name, false, kind == EntryKind::LinkToFile});
                 break;
             case EntryKind::Folder: {
                 if (depth == kMaxWalkDepth) {

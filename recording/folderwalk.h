@@ -15,6 +15,9 @@ struct FolderEntry {
     const std::string& relativeFolder;
     const std::string& name;
     bool isFolder;
+    // A link to a file: what it points to is visited, but the link itself is
+    // what a lock or a deletion concerns.
+    bool isLink = false;
 };
 
 using FolderVisitor = std::function<void(const FolderEntry&)>;

@@ -97,7 +97,8 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
 void RecordingCatalog::TakeScannedFile(ScannedFile& file, const std::string& root) {
     if (file.examined && file.readResult == 0) {
         RecordingEntry recording;
-        recording.lockFlags = LockFlagsOf(file.name, IsReadOnlyMode(file.mode));
+        // A link is never locked: deleting it removes the link alone.
+        recording.lockFlags = LockFlagsOf(file.name, !file.isLink && IsReadOnlyMode(file.mode));
         recording.name = std::move(file.name);
         recording.rootFolder = root;
         recording.relativeFolder = std::move(file.relativeFolder);

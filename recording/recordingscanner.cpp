@@ -55,6 +55,7 @@ void RecordingScanner::Add(const FolderEntry& entry) {
     slot.file.readResult = -1;
     slot.file.info = RecordingInfo{};
     slot.file.mode = 0;
+    slot.file.isLink = entry.isLink;
     slot.path.clear();
     if (slot.file.examined) {
         slot.path.append(entry.root).append(entry.relativeFolder).append(entry.name);

@@ -26,6 +26,7 @@ struct ScannedFile {
     int readResult = -1;    // ReadRecording's: 0 for a usable recording
     RecordingInfo info;
     mode_t mode = 0;  // valid when the file could be opened
+    bool isLink = false;
 };
 
 // Reads the files a folder walk meets on a few reading threads and hands
