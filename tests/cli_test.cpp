@@ -133,16 +133,29 @@ TEST(Cli, ScanOfAFolderThatCannotBeListedFails) {
         fs::path unlistable;
         bool printed;
     };
+    // Where the tool as nobody may write its GPX.
+    const fs::path exports = card.parent_path() / "exports";
+    fs::create_directories(exports);
+    fs::permissions(exports, fs::perms::all);
+    const fs::path gpx = exports / "card.gpx";
     for (const Case& c : {Case{card, false}, Case{card / "MOVIE", true}}) {
         SCOPED_TRACE(c.unlistable);
         fs::permissions(c.unlistable, fs::perms::none);
         const RunResult out = RunCli("scan " + Quoted(card), asNobody);
         const RunResult all = RunCli("scan " + Quoted(card), asNobody, true);
+        // A GPX of the card would miss the runs no one could see.
+        const RunResult exported =
+            RunCli("gpx " + Quoted(card) + " -o " + Quoted(gpx), asNobody, true);
         fs::permissions(c.unlistable, fs::perms::owner_all | fs::perms::group_read |
                                           fs::perms::group_exec | fs::perms::others_read |
                                           fs::perms::others_exec);
         EXPECT_EQ(out.status, 1);
         EXPECT_EQ(all.status, 1);
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.out.find("cannot list folder: " + c.unlistable.string() + "/"),
+                  std::string::npos)
+            << exported.out;
+        EXPECT_FALSE(fs::exists(gpx));
         EXPECT_NE(all.out.find("tavrel-cli: cannot list folder: " + c.unlistable.string() + "/\n"),
                   std::string::npos)
             << all.out;
@@ -160,6 +173,8 @@ TEST(Cli, ScanOfAFolderThatCannotBeListedFails) {
     const RunResult readable = RunCli("scan " + Quoted(card), asNobody);
     EXPECT_EQ(readable.status, 0);
     EXPECT_EQ(json::parse(readable.out)["unreadableFolders"], json::array());
+    EXPECT_EQ(RunCli("gpx " + Quoted(card) + " -o " + Quoted(gpx), asNobody).status, 0);
+    EXPECT_TRUE(fs::exists(gpx));
 }
 
 // The system calls of one scan by the tool, every thread's, from strace's

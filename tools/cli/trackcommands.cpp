@@ -132,7 +132,13 @@ int RunGpx(const Arguments& arguments) {
         return Usage();
     }
     RecordingCatalog catalog;
-    if (catalog.FillFromFolder(parsed->positional[0]) == 0) {
+    const int found = catalog.FillFromFolder(parsed->positional[0]);
+    // All the tracks of the folder or none: a folder that cannot be listed
+    // would leave its runs out unseen.
+    if (!catalog.UnreadableFolders().empty()) {
+        return Fail("cannot list folder: " + catalog.UnreadableFolders().front());
+    }
+    if (found == 0) {
         return Fail("no such folder: " + parsed->positional[0]);
     }
     const std::string output = parsed->options.at("-o");

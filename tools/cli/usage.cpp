@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "gpx    writes the GPS tracks of a whole folder as one GPX 1.1 file: a track\n"
     "       per run of consecutive recordings, a segment per recording. FILE is\n"
     "       replaced only when it is a GPX file this tool wrote: never a recording\n"
-    "       or any other file.\n"
+    "       or any other file. Nothing is written when a folder cannot be listed.\n"
     "track  prints the recording's usable GPS fixes as CSV, or with --gsensor its\n"
     "       G-sensor samples in G.\n"
     "\n"
