@@ -14,6 +14,11 @@ namespace {
 // out of work while the walk waits for the oldest of them, at a few hundred
 // bytes a file.
 constexpr std::size_t kFilesPerReader = 32;
+// Idle reading threads are woken once this many files per idle thread wait
+// to be read: a thread that sleeps and wakes costs system calls, and on a busy
+// machine the threads run dry often, so a sleep must be paid for by a run of
+// files. The walk wakes them at once when it waits for files itself.
+constexpr std::size_t kFilesPerWake = 8;
 
 }  // namespace
 
@@ -115,7 +120,7 @@ void RecordingScanner::WakeReaders(bool anyWaiting) {
         return;
     }
     const std::size_t waiting = m_jobsAdded.load() - m_jobsTaken.load();
-    if (waiting == 0 || (!anyWaiting && waiting < static_cast<std::size_t>(idle))) {
+    if (waiting == 0 || (!anyWaiting && waiting < kFilesPerWake * static_cast<std::size_t>(idle))) {
         return;
     }
     WakeAll(m_jobsAddedSignal);

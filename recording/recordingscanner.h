@@ -73,8 +73,8 @@ private:
     bool TakeJob(std::size_t& sequence);
     // Whether the files from `begin` up to `end` are all done.
     bool AllDone(std::size_t begin, std::size_t end) const;
-    // Wakes idle reading threads for the files waiting to be read: for as
-    // many files as there are idle threads, or for any with `anyWaiting`.
+    // Wakes idle reading threads for the files waiting to be read: for a run
+    // of files per idle thread, or for any with `anyWaiting`.
     void WakeReaders(bool anyWaiting);
     void StartReaderIfUseful();
     void WakeAll(std::condition_variable& signal);

@@ -475,7 +475,7 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
         EXPECT_EQ(SpeedShown(), SpeedAt(0, static_cast<int>(targetMs / 1000)));
         EXPECT_EQ(slider.value(), SliderPosition(targetMs, lengthMs));
         EXPECT_TRUE(
-            RunEventsUntil([&] { return std::abs(Player().GetTime() - targetMs) < 150; }, 3000))
+            RunEventsUntil([&] { return std::abs(Player().GetTime() - targetMs) < 150; }, kWaitMs))
             << Player().GetTime();
     }
     // Presses faster than the seek tick add up.
@@ -484,7 +484,7 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     Press(Qt::Key_Right);
     EXPECT_EQ(graph.PositionMs(), startMs + 10000);
     EXPECT_TRUE(RunEventsUntil(
-        [&] { return std::abs(Player().GetTime() - (startMs + 10000)) < 150; }, 3000));
+        [&] { return std::abs(Player().GetTime() - (startMs + 10000)) < 150; }, kWaitMs));
     EXPECT_TRUE(Player().IsPaused()) << "seeking keeps the pause";
 
     // The volume slider and the engine agree; the slider keeps to its range.
@@ -513,7 +513,7 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     Press(Qt::Key_Right);
     EXPECT_EQ(graph.PositionMs(), fullScreenTargetMs);
     EXPECT_TRUE(RunEventsUntil(
-        [&] { return std::abs(Player().GetTime() - fullScreenTargetMs) < 150; }, 3000));
+        [&] { return std::abs(Player().GetTime() - fullScreenTargetMs) < 150; }, kWaitMs));
     Press(Qt::Key_F11);
     EXPECT_FALSE(m_window->IsFullScreen());
     Press(Qt::Key_F11);
@@ -539,7 +539,7 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     EXPECT_EQ(graph.PositionMs(), beforeMs + 5000);
     // PLAY drops a seek still waiting for its tick, as after the slider.
     EXPECT_TRUE(RunEventsUntil(
-        [&] { return std::abs(Player().GetTime() - (beforeMs + 5000)) < 150; }, 3000));
+        [&] { return std::abs(Player().GetTime() - (beforeMs + 5000)) < 150; }, kWaitMs));
     Press(Qt::Key_Space);
     EXPECT_TRUE(WaitUntilPlayingPast(beforeMs + 5000)) << "played on from where it went";
     EXPECT_EQ(Current(), 0);
