@@ -65,39 +65,69 @@ bool WriteAll(int to, const char* data, std::size_t size) {
     return true;
 }
 
+// Fills piece from `from`; the bytes read, or -1 on a read error.
+ssize_t ReadPiece(int from, std::vector<char>& piece) {
+    std::size_t filled = 0;
+    while (filled < piece.size()) {
+        const ssize_t got = ::read(from, piece.data() + filled, piece.size() - filled);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+// Whether copy_file_range failed because these files cannot be copied in
+// the kernel (another file system, an old kernel), not for want of room or
+// a read or write error.
+bool CannotCopyInKernel(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
+}
+
 bool CopyContent(int from, int to, const std::function<void()>& afterEachPiece) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> piece(kPieceBytes);
+    // The kernel copies between the files without the bytes passing through
+    // our memory, where the file systems allow it; both file offsets move,
+    // so the plain reads and writes can take over at any point.
+    bool inKernel = true;
+    std::vector<char> piece;
     off_t copied = 0;
     while (true) {
-        std::size_t filled = 0;
-        while (filled < piece.size()) {
-            const ssize_t got = ::read(from, piece.data() + filled, piece.size() - filled);
-            if (got == 0) {
-                break;
-            }
-            if (got < 0) {
+        ssize_t moved = 0;
+        if (inKernel) {
+            moved = ::copy_file_range(from, nullptr, to, nullptr, kPieceBytes, 0);
+            if (moved < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
+                if (!CannotCopyInKernel(errno)) {
+                    return false;
+                }
+                inKernel = false;
+                continue;
+            }
+        } else {
+            piece.resize(kPieceBytes);
+            moved = ReadPiece(from, piece);
+            if (moved < 0 || !WriteAll(to, piece.data(), static_cast<std::size_t>(moved))) {
                 return false;
             }
-            filled += static_cast<std::size_t>(got);
         }
-        if (filled == 0) {
+        if (moved == 0) {
             return true;
-        }
-        if (!WriteAll(to, piece.data(), filled)) {
-            return false;
         }
         // Only a hint to start writing back: the final flush checks.
-        ::sync_file_range(to, copied, static_cast<off_t>(filled), SYNC_FILE_RANGE_WRITE);
-        copied += static_cast<off_t>(filled);
+        ::sync_file_range(to, copied, moved, SYNC_FILE_RANGE_WRITE);
+        copied += moved;
         if (afterEachPiece) {
             afterEachPiece();
-        }
-        if (filled < piece.size()) {
-            return true;
         }
     }
 }
