@@ -52,8 +52,8 @@ int SelectedPosition(const QComboBox& combo) {
     return combo.findText(combo.currentText());
 }
 
-QComboBox* MakeComboBox(QWidget* dialog, const QString& name) {
-    auto* combo = new QComboBox(dialog);
+QComboBox* MakeComboBox(QWidget* parent, const QString& name) {
+    auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(true);
     // Enter in the edit field must not add the typed text to the list.
@@ -61,8 +61,8 @@ QComboBox* MakeComboBox(QWidget* dialog, const QString& name) {
     return combo;
 }
 
-QPushButton* MakeButton(QWidget* dialog, const QString& name) {
-    auto* button = new QPushButton(dialog);
+QPushButton* MakeButton(QWidget* parent, const QString& name) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
     return button;
 }
@@ -72,21 +72,26 @@ QPushButton* MakeButton(QWidget* dialog, const QString& name) {
 SettingsDialog::SettingsDialog(QWidget* parent)
     : QDialog(parent),
       m_mapGroup(new QGroupBox(this)),
-      m_mapCombo(MakeComboBox(this, u"mapCombo"_s)),
-      m_mapApplyButton(MakeButton(this, u"mapApplyButton"_s)),
+      m_mapCombo(MakeComboBox(m_mapGroup, u"mapCombo"_s)),
+      m_mapApplyButton(MakeButton(m_mapGroup, u"mapApplyButton"_s)),
       m_languageGroup(new QGroupBox(this)),
-      m_languageCombo(MakeComboBox(this, u"languageCombo"_s)),
-      m_languageApplyButton(MakeButton(this, u"languageApplyButton"_s)),
+      m_languageCombo(MakeComboBox(m_languageGroup, u"languageCombo"_s)),
+      m_languageApplyButton(MakeButton(m_languageGroup, u"languageApplyButton"_s)),
       m_okButton(MakeButton(this, u"okButton"_s)),
       m_cancelButton(MakeButton(this, u"cancelButton"_s)) {
     const DialogUnits units(font());
     setFixedSize(units.ToPixels(0, 0, 357, 116).size());
+    // Each list lies in its group, whose title screen readers then read as
+    // the list's label (on Linux a list's name is the entry it shows). The
+    // places are the dialog's, moved into the group's.
     m_mapGroup->setGeometry(units.ToPixels(6, 3, 101, 83));
-    m_mapCombo->setGeometry(units.ToPixels(22, 23, 74, 17));
-    m_mapApplyButton->setGeometry(units.ToPixels(29, 55, 50, 14));
+    const QPoint inMapGroup = -m_mapGroup->pos();
+    m_mapCombo->setGeometry(units.ToPixels(22, 23, 74, 17).translated(inMapGroup));
+    m_mapApplyButton->setGeometry(units.ToPixels(29, 55, 50, 14).translated(inMapGroup));
     m_languageGroup->setGeometry(units.ToPixels(117, 3, 101, 83));
-    m_languageCombo->setGeometry(units.ToPixels(135, 23, 66, 16));
-    m_languageApplyButton->setGeometry(units.ToPixels(143, 55, 50, 14));
+    const QPoint inLanguageGroup = -m_languageGroup->pos();
+    m_languageCombo->setGeometry(units.ToPixels(135, 23, 66, 16).translated(inLanguageGroup));
+    m_languageApplyButton->setGeometry(units.ToPixels(143, 55, 50, 14).translated(inLanguageGroup));
     m_okButton->setGeometry(units.ToPixels(245, 95, 50, 14));
     m_cancelButton->setGeometry(units.ToPixels(300, 95, 50, 14));
     m_okButton->setDefault(true);
