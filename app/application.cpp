@@ -1,16 +1,25 @@
 #include "application.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
 #include "mainwindow.h"
+#include "mapview.h"
 #include "messagebox.h"
 #include "numberedresources.h"
 #include "pictureids.h"
+#include "screengrab.h"
 #include "stringmodule.h"
+#include "videosurface.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,10 +28,17 @@ namespace tavrel {
 namespace {
 
 constexpr int kStartupFailedExitCode = 1;
-// A hidden aid for developers: TAVREL_SCREENSHOT=file.png grabs the window
-// into the file once it has settled, then closes it.
+// A hidden aid for developers, which also takes the README's picture:
+// TAVREL_SCREENSHOT=file.png grabs the window as the screen shows it, the
+// video included, into the file once it has settled, then closes it.
 constexpr char kScreenshotVariable[] = "TAVREL_SCREENSHOT";
-constexpr int kScreenshotDelayMs = 3000;
+// Settled: shown for 3 s and, when recordings are listed, the first has
+// played 5 s (half of a shorter one) with the map page loaded. A start that
+// never gets there is grabbed as it is after 40 s.
+constexpr int kScreenshotEarliestMs = 3000;
+constexpr std::int64_t kScreenshotPlayedMs = 5000;
+constexpr int kScreenshotLatestMs = 40000;
+constexpr int kScreenshotPollMs = 100;
 
 // The folder a start argument names: the folder itself, or the folder of a
 // file (the desktop entry and file managers pass a recording that way).
@@ -37,6 +53,56 @@ QString FolderToOpen(const QString& argument) {
     }
     return info.absoluteFilePath();
 }
+
+// Watches the window from its start and takes the screenshot once it has
+// settled. The playing time is watched all along: a short recording may have
+// played and ended before the earliest moment.
+class SettledScreenshot {
+public:
+    SettledScreenshot(MainWindow& window, QString path)
+        : m_window(window), m_path(std::move(path)) {
+        m_clock.start();
+        m_poll.setInterval(kScreenshotPollMs);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { Poll(); });
+        m_poll.start();
+    }
+
+private:
+    void Poll() {
+        LibVlcPlayer& player = m_window.Player();
+        if (player.IsLoaded() && player.IsPlaying()) {
+            m_playedMs = std::max(m_playedMs, player.GetTime());
+            m_lengthMs = player.GetLength();
+        }
+        if (m_clock.elapsed() < kScreenshotLatestMs &&
+            (m_clock.elapsed() < kScreenshotEarliestMs || !Settled())) {
+            return;
+        }
+        m_poll.stop();
+        auto* surface = m_window.findChild<VideoSurface*>();
+        const QImage picture =
+            surface != nullptr ? GrabWindowAsSeen(m_window, *surface) : m_window.grab().toImage();
+        picture.save(m_path);
+        m_window.close();
+    }
+
+    bool Settled() const {
+        if (m_window.Catalog().Files().empty() || !m_window.Player().IsLoaded()) {
+            return true;
+        }
+        const auto* map = m_window.findChild<MapView*>();
+        const bool mapLoaded = !m_window.IsMapEnabled() || (map != nullptr && map->IsPageLoaded());
+        return mapLoaded && m_lengthMs > 0 &&
+               m_playedMs >= std::min(kScreenshotPlayedMs, m_lengthMs / 2);
+    }
+
+    MainWindow& m_window;
+    const QString m_path;
+    QTimer m_poll;
+    QElapsedTimer m_clock;
+    std::int64_t m_playedMs = 0;
+    std::int64_t m_lengthMs = 0;
+};
 
 }  // namespace
 
@@ -92,11 +158,9 @@ int Application::Run() {
         });
     }
     const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
+    std::unique_ptr<SettledScreenshot> screenshotAid;
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(kScreenshotDelayMs, &window, [&window, screenshot] {
-            window.grab().save(screenshot);
-            window.close();
-        });
+        screenshotAid = std::make_unique<SettledScreenshot>(window, screenshot);
     }
     window.exec();
     return 0;
