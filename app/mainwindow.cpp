@@ -10,6 +10,7 @@
 #include "gsensorgraph.h"
 #include "languagetable.h"
 #include "mapview.h"
+#include "nativewindow.h"
 #include "numberedresources.h"
 #include "picturebutton.h"
 #include "pictureids.h"
@@ -154,9 +155,12 @@ void MainWindow::CreateControls() {
     m_mediumPresetButton = MakeButton(this, "mediumPresetButton", Picture::MediumWindow);
     m_largePresetButton = MakeButton(this, "largePresetButton", Picture::LargeWindow);
     m_statusBoard = Make<StatusBoard>(this, "statusBoard");
-    // The board lies over the video: as a native window of its own it stays
-    // above the engine's picture.
-    m_statusBoard->setAttribute(Qt::WA_NativeWindow);
+    // The engine draws into the video surface's own native window; the board
+    // lies over the video, and as a native window of its own it stays above
+    // the engine's picture. The map makes the window one composed with
+    // OpenGL, whose painting reaches only native windows made for it.
+    KeepNativeWindowComposable(*m_videoSurface);
+    KeepNativeWindowComposable(*m_statusBoard);
     m_mapView = Make<MapView>(this, "mapView");
 
     m_playButton->setDefault(true);
@@ -174,6 +178,9 @@ void MainWindow::ConnectSignals() {
     connect(&m_player, &LibVlcPlayer::errorOccurred, this, &MainWindow::OnEngineError);
     connect(&m_player, &LibVlcPlayer::openingStarted, this, &MainWindow::OnNoFix);
     connect(&m_player, &LibVlcPlayer::stopped, this, &MainWindow::OnNoFix);
+    // The engine's window has gone with its last picture; what lay under it
+    // is the surface's own, which the X server does not ask to be painted.
+    connect(&m_player, &LibVlcPlayer::stopped, m_videoSurface, qOverload<>(&QWidget::update));
     connect(&m_player, &LibVlcPlayer::positionChanged, this, &MainWindow::OnPositionChanged);
     connect(&m_player, &LibVlcPlayer::timeChanged, this, &MainWindow::OnTimeChanged);
     connect(&m_player, &LibVlcPlayer::stateChanged, this, &MainWindow::OnPlayerState);
