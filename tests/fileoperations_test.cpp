@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "fakeviews.h"
 #include "filecopy.h"
@@ -27,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using samplegen::WallClock;
 using Calls = std::vector<std::string>;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Writable(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) != 0;
-}
 
 // A card with two runs: run 0 is FILE0001 and MOVIE/EVGS0002 (locked) and
 // MOVIE/FILE0003 and FILE0004, run 1 is FILE0005 an hour later.
@@ -107,14 +93,15 @@ TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
     const std::string declined = (m_destination / "FILE0004.AVI").string();
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 25", "progress 50", "progress 75",
                                     "overwrite? " + declined, "progress 100", "board hidden"}));
-    EXPECT_EQ(ReadText(declined), "keep");
+    EXPECT_EQ(test::ReadFileBytes(declined), "keep");
     for (const char* copied : {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI"}) {
-        EXPECT_EQ(ReadText(m_destination / copied), ReadText(m_root / copied)) << copied;
+        EXPECT_EQ(test::ReadFileBytes(m_destination / copied), test::ReadFileBytes(m_root / copied))
+            << copied;
     }
     EXPECT_FALSE(fs::exists(m_destination / "FILE0005.AVI"));  // run 1 was not ticked
     // The backup of an event recording stays locked, and no temporary file
     // is left behind.
-    EXPECT_FALSE(Writable(m_destination / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_FALSE(test::IsWritable(m_destination / "MOVIE" / "EVGS0002.AVI"));
     int entries = 0;
     for (const auto& entry : fs::recursive_directory_iterator(m_destination)) {
         entries += entry.is_regular_file() ? 1 : 0;
@@ -123,7 +110,7 @@ TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
 
     m_owner.overwriteAnswer = true;
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
-    EXPECT_EQ(ReadText(declined), ReadText(m_root / "FILE0004.AVI"));
+    EXPECT_EQ(test::ReadFileBytes(declined), test::ReadFileBytes(m_root / "FILE0004.AVI"));
 }
 
 TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
@@ -132,7 +119,7 @@ TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
     m_groups.checked = {1};
     ASSERT_TRUE(m_operations.CopyCheckedTo((m_destination / "blocked").string()));
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 100", "board hidden"}));
-    EXPECT_EQ(ReadText(m_destination / "blocked"), std::string(1, '\0'));
+    EXPECT_EQ(test::ReadFileBytes(m_destination / "blocked"), std::string(1, '\0'));
     EXPECT_EQ(m_operations.Failures().count, 1);
     EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0005.AVI").string());
 
@@ -142,7 +129,7 @@ TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
 }
 
 TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
-    const std::string before = ReadText(m_root / "FILE0001.AVI");
+    const std::string before = test::ReadFileBytes(m_root / "FILE0001.AVI");
     m_owner.overwriteAnswer = true;
     m_groups.checked = {0};
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_root.string()));
@@ -150,8 +137,8 @@ TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 25", "progress 50", "progress 75",
                                     "progress 100", "board hidden"}));
     EXPECT_EQ(m_operations.Failures().count, 0);
-    EXPECT_EQ(ReadText(m_root / "FILE0001.AVI"), before);
-    EXPECT_FALSE(Writable(m_root / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_EQ(test::ReadFileBytes(m_root / "FILE0001.AVI"), before);
+    EXPECT_FALSE(test::IsWritable(m_root / "MOVIE" / "EVGS0002.AVI"));
 }
 
 // A small file system of its own that fills up half-way through a run, as a
@@ -197,7 +184,7 @@ TEST_F(FileOperations, CopyTakesRegularFilesOnlyAndNeverFollowsALink) {
     EXPECT_FALSE(fs::exists(m_destination / "FILE0001.AVI"));
     EXPECT_FALSE(fs::exists(m_destination / "FILE0004.AVI"));
     EXPECT_TRUE(fs::exists(m_destination / "MOVIE" / "FILE0003.AVI"));
-    EXPECT_EQ(ReadText(elsewhere), "own");
+    EXPECT_EQ(test::ReadFileBytes(elsewhere), "own");
 }
 
 TEST_F(FileOperations, ACopyKilledHalfWayLeavesNothingAndClearsWhatEarlierOnesLeft) {
@@ -237,7 +224,7 @@ TEST_F(FileOperations, ACopyKilledHalfWayLeavesNothingAndClearsWhatEarlierOnesLe
     EXPECT_TRUE(fs::exists(underWay));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::exists(otherName));
-    EXPECT_EQ(ReadText(elsewhere), "k");
+    EXPECT_EQ(test::ReadFileBytes(elsewhere), "k");
     EXPECT_TRUE(fs::exists(m_destination / "FILE0005.AVI"));
 }
 
@@ -291,7 +278,7 @@ TEST_F(FileOperations, DeleteKeepsLockedRecordingsAndRegroups) {
 TEST_F(FileOperations, UnlockThenDeleteRemovesTheFormerlyLockedRecording) {
     m_groups.checked = {0};
     ASSERT_TRUE(m_operations.UnlockChecked());
-    EXPECT_TRUE(Writable(m_root / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_TRUE(test::IsWritable(m_root / "MOVIE" / "EVGS0002.AVI"));
     EXPECT_EQ(m_catalog.Files()[1].lockFlags, 0u);
     EXPECT_EQ(m_catalog.Groups()[0].lockFlags, 0u);
     EXPECT_EQ(m_log.Calls(), (Calls{"groups clear", "files clear"}));
@@ -317,7 +304,7 @@ TEST_F(FileOperations, LinksAreUnlockedAndDeletedAsLinksNeverThroughTheirTargets
                                      test::ShortRecording(60, WallClock{2012, 5, 1, 12, 0, 0})));
     test::MakeReadOnly(target);
     const mode_t targetMode = ModeOf(target);
-    const std::string targetBytes = ReadText(target);
+    const std::string targetBytes = test::ReadFileBytes(target);
     // A link there from the start: listed as a recording of its own run.
     fs::create_symlink(target, m_root / "EVGS0500.AVI");
     test::MakeReadOnly(m_root / "FILE0001.AVI");
@@ -348,7 +335,7 @@ TEST_F(FileOperations, LinksAreUnlockedAndDeletedAsLinksNeverThroughTheirTargets
         EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / link))) << link;
     }
     EXPECT_EQ(ModeOf(target), targetMode);
-    EXPECT_TRUE(ReadText(target) == targetBytes);
+    EXPECT_TRUE(test::ReadFileBytes(target) == targetBytes);
 }
 
 }  // namespace

@@ -16,12 +16,9 @@
 #include <string>
 #include <vector>
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +36,7 @@
 #include "pictureindicator.h"
 #include "playbackrules.h"
 #include "positionslider.h"
+#include "qtsupport/answers.h"
 #include "qtsupport/exiftags.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
@@ -138,7 +136,7 @@ protected:
 
     // OPEN, with the folder dialog answered by folder.
     void Open(const fs::path& folder) {
-        m_answer = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
+        m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
         Click("openButton");
     }
 
@@ -179,21 +177,7 @@ protected:
             kWaitMs);
     }
 
-    // What a file manager sends when something is dropped on the window:
-    // whether the window took the drag, and then the drop.
-    bool Drop(const QList<QUrl>& urls) {
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint at = m_window->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_window.get(), &enter);
-        if (!enter.isAccepted()) {
-            return false;
-        }
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(m_window.get(), &drop);
-        return drop.isAccepted();
-    }
+    bool Drop(const QList<QUrl>& urls) { return test::DropUrls(*m_window, urls); }
 
     QVariant MapState(const QString& expression) {
         auto& map = Child<MapView>("mapView");
@@ -202,24 +186,14 @@ protected:
     }
 
     std::unique_ptr<MainWindow> m_window;
-    QUrl m_answer;
-    std::vector<FileDialogRequest> m_dialogs;
-    ScopedFileDialogAnswerer m_dialogAnswerer{[this](const FileDialogRequest& request) {
-        m_dialogs.push_back(request);
-        return m_answer;
-    }};
-    std::vector<MessageBoxRequest> m_boxes;
-    ScopedMessageBoxAnswerer m_boxAnswerer{[this](const MessageBoxRequest& request) {
-        m_boxes.push_back(request);
-        return MessageBoxAnswer::Ok;
-    }};
+    test::RecordedAnswers m_answers;
 };
 
 TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     const fs::path card = MakeCard("open-card");
     Open(card);
-    ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(m_dialogs[0].title, LoadUiString(StringId::SelectFolder));
+    ASSERT_EQ(m_answers.dialogs.size(), 1u);
+    EXPECT_EQ(m_answers.dialogs[0].title, LoadUiString(StringId::SelectFolder));
     EXPECT_EQ(Child<QTreeWidget>("runList").topLevelItemCount(), 2);
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 3);
     EXPECT_TRUE(m_window->IsMapEnabled());
@@ -256,8 +230,8 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     test::WriteRecording(plain / "FILE0001.AVI",
                          samplegen::BuildRecording(test::ShortRecording(3, {})));
     Open(plain);
-    ASSERT_EQ(m_dialogs.size(), 2u);
-    EXPECT_EQ(m_dialogs[1].initialFolder, QString::fromStdString(card.string()));
+    ASSERT_EQ(m_answers.dialogs.size(), 2u);
+    EXPECT_EQ(m_answers.dialogs[1].initialFolder, QString::fromStdString(card.string()));
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 1);
     EXPECT_FALSE(m_window->IsMapEnabled());
     ASSERT_TRUE(WaitUntilPlayingPast(200));
@@ -396,7 +370,7 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
 
     const fs::path shots = test::FreshFolder("snapshots");
     for (const char* name : {"crossing", "crossing.png"}) {
-        m_answer = QUrl::fromLocalFile(QString::fromStdString((shots / name).string()));
+        m_answers.folder = QUrl::fromLocalFile(QString::fromStdString((shots / name).string()));
         Click("snapshotButton");
         EXPECT_TRUE(Player().IsPlaying()) << "playback goes on after " << name;
     }
@@ -406,11 +380,12 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
     EXPECT_EQ(png.size(), QSize(160, 120));
     // A snapshot that cannot be saved says so.
     const QString nowhere = QString::fromStdString((shots / "gone" / "x.jpg").string());
-    m_answer = QUrl::fromLocalFile(nowhere);
-    m_boxes.clear();
+    m_answers.folder = QUrl::fromLocalFile(nowhere);
+    m_answers.boxes.clear();
     Click("snapshotButton");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::SnapshotFailed).replace(u"%s"_s, nowhere));
+    ASSERT_EQ(m_answers.boxes.size(), 1u);
+    EXPECT_EQ(m_answers.boxes[0].text,
+              LoadUiString(StringId::SnapshotFailed).replace(u"%s"_s, nowhere));
     EXPECT_TRUE(Player().IsPlaying());
 
     Click("playButton");
@@ -419,7 +394,7 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
     const std::int64_t pausedAt = Player().GetTime();
     // The snapshot carries the frame's time and the fix the displays show.
     ASSERT_TRUE(Child<PictureIndicator>("gpsIndicator").IsActive());
-    m_answer = QUrl::fromLocalFile(QString::fromStdString((shots / "paused.jpg").string()));
+    m_answers.folder = QUrl::fromLocalFile(QString::fromStdString((shots / "paused.jpg").string()));
     Click("snapshotButton");
     const QJsonObject tags = test::ReadExifTags(shots / "paused.jpg");
     EXPECT_EQ(tags[u"EXIF:GPSSpeed"_s].toInt(), SpeedShown());
@@ -562,9 +537,9 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     QTest::mouseClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
                       runs.visualItemRect(runs.topLevelItem(0)).center());
     ASSERT_EQ(QApplication::focusWidget(), &runs);
-    m_answer = QUrl();
+    m_answers.folder = QUrl();
     Press(Qt::CTRL | Qt::Key_O);
-    EXPECT_EQ(m_dialogs.size(), 2u);
+    EXPECT_EQ(m_answers.dialogs.size(), 2u);
 }
 
 // A folder dropped on the window opens as after OPEN's dialog; a recording
@@ -589,7 +564,7 @@ TEST_F(PlaybackTest, AFolderOrARecordingDroppedOnTheWindowOpens) {
     EXPECT_EQ(Player().MediaPath(), m_window->Catalog().PathOf(1));
     EXPECT_EQ(MapState(u"groupLines.length"_s).toInt(), 2) << "its run's tracks";
     EXPECT_EQ(AppSettings::Instance().GetLastFolder(), QString::fromStdString(card.string()));
-    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(m_answers.dialogs.empty());
 
     // A folder without GPS data, then at once the card again: the second drop
     // comes while the first folder's recording is about to start.
@@ -718,14 +693,14 @@ TEST_F(PlaybackTest, ARecordingTheEngineCannotPlayIsReportedAndHoldsOffOpen) {
     Child<QTimer>("startGuardTimer").setInterval(2000);
     Open(card);
     fs::remove(card / "FILE0001.AVI");
-    ASSERT_TRUE(RunEventsUntil([&] { return !m_boxes.empty(); }, kWaitMs));
-    EXPECT_EQ(m_boxes[0].text, LoadPlatformString(StringId::PlayerError));
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_answers.boxes.empty(); }, kWaitMs));
+    EXPECT_EQ(m_answers.boxes[0].text, LoadPlatformString(StringId::PlayerError));
 
     Open(card);
-    EXPECT_EQ(m_dialogs.size(), 1u) << "OPEN waits for the start guard";
+    EXPECT_EQ(m_answers.dialogs.size(), 1u) << "OPEN waits for the start guard";
     RunEventsFor(2500);
     Open(card);
-    EXPECT_EQ(m_dialogs.size(), 2u);
+    EXPECT_EQ(m_answers.dialogs.size(), 2u);
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 2);
 }
 

@@ -24,5 +24,10 @@ std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int 
 samplegen::RecordingSpec ShortRecording(int seconds, const samplegen::WallClock& start);
 
 void MakeReadOnly(const std::filesystem::path& path);
+// Whether the owner may write the file, which MakeReadOnly takes away.
+bool IsWritable(const std::filesystem::path& path);
+
+// A file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
 
 }  // namespace tavrel::test

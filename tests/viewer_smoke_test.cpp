@@ -18,52 +18,22 @@
 #include <string>
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 
+#include "qtsupport/viewerprocess.h"
 #include "testsupport.h"
 
 namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunViewer;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Starts the viewer in folder, with home as its home folder, with the
-// arguments and lets it grab its window into screenshot and close; the exit
-// code, or -1 when it did not end.
-int RunViewer(const fs::path& folder, const fs::path& home, const fs::path& screenshot,
-              const QStringList& arguments) {
-    QProcess viewer;
-    viewer.setWorkingDirectory(QString::fromStdString(folder.string()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
-    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    environment.insert(QStringLiteral("TAVREL_SCREENSHOT"),
-                       QString::fromStdString(screenshot.string()));
-    // Chromium refuses to run as root, which CI is, with its sandbox.
-    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    // The map's tile cache and the web engine's data, away from the user's.
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                       QString::fromStdString((folder / "cache").string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                       QString::fromStdString((folder / "data").string()));
-    viewer.setProcessEnvironment(environment);
-    viewer.setProcessChannelMode(QProcess::ForwardedChannels);
-    viewer.start(QStringLiteral(TAVREL_VIEWER), arguments);
-    if (!viewer.waitForStarted() || !viewer.waitForFinished(60000) ||
-        viewer.exitStatus() != QProcess::NormalExit) {
-        return -1;
-    }
-    return viewer.exitCode();
 }
 
 TEST(Viewer, StartsShowsItsWindowAndClosesCleanly) {

@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QImage>
+#include <QList>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QWidget>
 
 namespace tavrel::test {
@@ -59,6 +64,22 @@ inline void Hover(QWidget& widget, QPoint at) {
     QEnterEvent enter(local, local, QPointF(widget.mapToGlobal(at)));
     QApplication::sendEvent(&widget, &enter);
     SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+}
+
+// What a file manager sends when files or folders are dropped on the
+// widget's middle: whether the widget took the drag, and then the drop.
+inline bool DropUrls(QWidget& widget, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = widget.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
+    return drop.isAccepted();
 }
 
 }  // namespace tavrel::test
