@@ -3,6 +3,8 @@
 # pages are built from.
 #   --for run      what building and running the viewer need
 #   --for package  that, and what building its Debian package needs
+#   --for screenshot  that of run, and the X server scripts/screenshot.sh
+#                  draws the viewer on
 #   --for test     that, and what the tests, quality gates and benchmarks
 #                  need (the default)
 # Safe to run again, and then quiet and offline: the package lists are only
@@ -28,6 +30,8 @@ run_packages=(
 )
 # CPack reads the executables' types with file(1) to find their libraries.
 package_packages=(file)
+# scripts/screenshot.sh runs the viewer on an X server of its own.
+screenshot_packages=(xvfb xauth)
 # The tests (GoogleTest, the X server, the peers the tests compare with, the
 # installation's validators), the quality gates (sanitizers, libFuzzer,
 # formatting) and the benchmarks.
@@ -41,9 +45,10 @@ test_packages=(
 case "$purpose" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  screenshot) packages=("${run_packages[@]}" "${screenshot_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [--for run|package|test]" >&2
+    echo "usage: $0 [--for run|package|screenshot|test]" >&2
     exit 2
     ;;
 esac
