@@ -68,7 +68,6 @@ namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunEventsFor;
 using test::RunEventsUntil;
 
 // Generous: CI runs two tests at a time on two cores.
@@ -606,6 +605,8 @@ TEST_F(JourneysTest, ExportKmlAndGpxThatParse) {
     ASSERT_TRUE(gpxRead->firstTrackPoint);
     EXPECT_NEAR(gpxRead->firstTrackPoint->latitude, PointOf(first.records[0]).latitude, 1e-6);
     EXPECT_NEAR(gpxRead->firstTrackPoint->longitude, PointOf(first.records[0]).longitude, 1e-6);
+    // The picture with the video in it: playback went on through it all.
+    ASSERT_TRUE(WaitUntilPlayingPast(2000));
     test::KeepScreenshot(Seen(), u"journey-c-exported"_s);
 }
 
