@@ -41,7 +41,10 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-// Counts the scripts the view hands to its page.
+// Counts the scripts the view hands to its page, and makes each differ from
+// the ones before it, as the viewer's do from run to run: the page's engine
+// keeps the compiled code of a script text it has seen, which would flatter
+// every repetition after the first.
 class CountingMapView : public MapView {
 public:
     int scriptsRun = 0;
@@ -49,7 +52,7 @@ public:
 protected:
     void RunInPage(const QString& script) override {
         ++scriptsRun;
-        MapView::RunInPage(script);
+        MapView::RunInPage(script + QStringLiteral("\n// %1").arg(scriptsRun));
     }
 };
 

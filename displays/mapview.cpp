@@ -109,14 +109,32 @@ void MapView::RunQueuedScripts() {
     if (m_pageState != PageState::Loaded || m_queuedScripts.isEmpty()) {
         return;
     }
-    // Each call on its own guard, as when each ran as a script of its own: one
+    // The page's engine reads thousands of calls as data several times
+    // faster than it compiles them as script, and a long run's tracks are
+    // tens of thousands of calls. Every call the track writer makes is a
+    // function's name with number literals, which read as JSON as they are:
+    // "path_plot(25.1,121.1)" becomes ["path_plot",25.1,121.1]. Each call
+    // runs on its own guard, as when each ran as a script of its own: one
     // that fails leaves the others drawn, and says why in the log.
-    QString batch;
-    for (const QString& call : std::as_const(m_queuedScripts)) {
-        batch += u"try { "_s + call + u"; } catch (e) { console.error(String(e)); }\n"_s;
+    QString calls;
+    for (const QString& script : std::as_const(m_queuedScripts)) {
+        const qsizetype open = script.indexOf(u'(');
+        const QStringView arguments = QStringView(script).sliced(open + 1).chopped(1).trimmed();
+        calls += calls.isEmpty() ? u"[\""_s : u",[\""_s;
+        calls += QStringView(script).first(open);
+        calls += u'"';
+        if (!arguments.isEmpty()) {
+            calls += u',';
+            calls += arguments;
+        }
+        calls += u']';
     }
     m_queuedScripts.clear();
-    RunInPage(batch);
+    RunInPage(u"JSON.parse('["_s + calls +
+              u"]').forEach(function (call) {\n"
+              u"    try { window[call[0]].apply(null, call.slice(1)); }\n"
+              u"    catch (e) { console.error(String(e)); }\n"
+              u"});\n"_s);
 }
 
 void MapView::RunInPage(const QString& script) {

@@ -196,10 +196,10 @@ TEST_F(MapViewTest, OneTurnsCallsRunAsOneScriptInTheirOrder) {
     test::RunEventsFor(100);
     ASSERT_EQ(m_view.batches.size(), 1);
     const QString& batch = m_view.batches.front();
-    EXPECT_LT(batch.indexOf(u"path_plot(25.000000,121.000000)"_s),
-              batch.indexOf(u"path_plot(25.199000,121.000000)"_s));
-    EXPECT_LT(batch.indexOf(u"path_plot(25.199000,121.000000)"_s),
-              batch.indexOf(u"movpos(25.100000, 121.000000)"_s));
+    EXPECT_LT(batch.indexOf(u"[\"path_plot\",25.000000,121.000000]"_s),
+              batch.indexOf(u"[\"path_plot\",25.199000,121.000000]"_s));
+    EXPECT_LT(batch.indexOf(u"[\"path_plot\",25.199000,121.000000]"_s),
+              batch.indexOf(u"[\"movpos\",25.100000, 121.000000]"_s));
     QJsonObject state = State();
     EXPECT_EQ(state[u"track"_s].toInt(), 200);
     EXPECT_EQ(Text(state[u"marker"_s]), u"[25.1,121]"_s);
