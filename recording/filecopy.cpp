@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "posixfile.h"
+
 namespace tavrel {
 
 namespace {
@@ -50,20 +52,6 @@ public:
 private:
     int m_fd;
 };
-
-bool WriteAll(int to, const char* data, std::size_t size) {
-    for (std::size_t written = 0; written < size;) {
-        const ssize_t put = ::write(to, data + written, size - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 // Fills piece from `from`; the bytes read, or -1 on a read error.
 ssize_t ReadPiece(int from, std::vector<char>& piece) {
@@ -130,11 +118,6 @@ bool CopyContent(int from, int to, const std::function<void()>& afterEachPiece) 
             afterEachPiece();
         }
     }
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 std::string TemporaryName(const std::string& folder) {

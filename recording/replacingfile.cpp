@@ -7,16 +7,13 @@
 #include <atomic>
 #include <cerrno>
 
+#include "posixfile.h"
+
 namespace tavrel {
 
 namespace {
 
 std::atomic<unsigned> g_temporarySerial{0};
-
-std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -55,16 +52,8 @@ void ReplacingFile::Write(const std::string& text) {
         m_failed = true;
         return;
     }
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t put = ::write(m_fd, text.data() + written, text.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            m_failed = true;
-            return;
-        }
-        written += static_cast<std::size_t>(put);
+    if (!WriteAll(m_fd, text.data(), text.size())) {
+        m_failed = true;
     }
 }
 
