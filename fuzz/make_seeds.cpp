@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
 
-    sg::RecordingSpec plain;
+    sg::RecordingRecipe plain;
     plain.width = 32;
     plain.height = 24;
     plain.framesPerSecond = 2;
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     plain.iditText = "2012-05-01 10:20:30";
     sg::WriteFile(folder / "plain.avi", sg::BuildRecording(plain).Serialize());
 
-    sg::RecordingSpec telemetry = plain;
+    sg::RecordingRecipe telemetry = plain;
     telemetry.iditText.reset();
     telemetry.withAudio = false;
     telemetry.gpsRateWord = 5;
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     // A short drive for the telemetry fuzzer: positions the map draws and the
     // exports write, a record without a fix, one off the globe, and G-sensor
     // samples whose rate follows from their count.
-    sg::RecordingSpec drive = plain;
+    sg::RecordingRecipe drive = plain;
     drive.frameCount = 4;
     drive.gpsRateWord = 2;
     drive.gsensorRateWord = 0x200;
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     drive.gsensor = {{64, -128, 0}, {1, 2, 3}, {-1, -2, -3}, {127, 0, -127}};
     sg::WriteFile(folder / "drive.avi", sg::BuildRecording(drive).Serialize());
 
-    sg::RecordingSpec audioOnly = plain;
+    sg::RecordingRecipe audioOnly = plain;
     audioOnly.withVideo = false;
     sg::WriteFile(folder / "audio-only.avi", sg::BuildRecording(audioOnly).Serialize());
     return 0;

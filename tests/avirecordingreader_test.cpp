@@ -15,7 +15,7 @@ namespace tavrel {
 namespace {
 
 using samplegen::GpsFix;
-using samplegen::RecordingSpec;
+using samplegen::RecordingRecipe;
 using samplegen::RiffNode;
 using samplegen::WallClock;
 
@@ -43,7 +43,7 @@ std::vector<GpsFix> Fixes(int count, std::optional<WallClock> clockOfLast = std:
 
 struct ReaderCase {
     const char* name;
-    std::function<void(RecordingSpec&)> editSpec;
+    std::function<void(RecordingRecipe&)> editSpec;
     std::function<void(RiffNode&)> editFile;
     bool usable;
     std::int64_t startTime;  // checked when usable
@@ -57,42 +57,42 @@ std::vector<ReaderCase> Cases() {
     const auto noCheck = [](const RecordingInfo&) {};
     return {
         {"IditGivesStartTimeOverGpsTimes",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.gpsRateWord = 1;
              s.gps = Fixes(3, WallClock{2013, 1, 2, 3, 4, 5});
          },
          none, true, test::UtcSeconds(2012, 5, 1, 10, 20, 30), noCheck},
         {"ClassicIditLeavesStartToGpsAtRate1",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText = "TUE MAY 01 10:20:30 2012";
              s.gpsRateWord = 1;
              s.gps = Fixes(6, WallClock{2012, 5, 1, 10, 0, 5});
          },
          none, true, test::UtcSeconds(2012, 5, 1, 10, 0, 0), noCheck},
         {"GpsAtRate5DatesRecord12ThreeSecondsIn",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText.reset();
              s.gpsRateWord = 5;
              s.gps = Fixes(13, WallClock{2012, 5, 1, 10, 0, 5});
          },
          none, true, test::UtcSeconds(2012, 5, 1, 10, 0, 3), noCheck},
         {"GpsBeforeAnyRateCountsOneRecordASecond",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText.reset();
              s.gps = Fixes(6, WallClock{2012, 5, 1, 10, 0, 5});
          },
          none, true, test::UtcSeconds(2012, 5, 1, 10, 0, 0), noCheck},
         {"OutOfRangeIditFieldFallsBackToGps",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText = "2012-13-01 10:20:30";
              s.gpsRateWord = 1;
              s.gps = Fixes(1, WallClock{2012, 5, 1, 9, 0, 0});
          },
          none, true, test::UtcSeconds(2012, 5, 1, 9, 0, 0), noCheck},
-        {"NoDateAnywhereIsStillUsable", [](RecordingSpec& s) { s.iditText = "no date"; }, none,
+        {"NoDateAnywhereIsStillUsable", [](RecordingRecipe& s) { s.iditText = "no date"; }, none,
          true, 0, noCheck},
         {"LaterBadIditDiscardsGpsTime",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText.reset();
              s.gpsRateWord = 1;
              s.gps = Fixes(1, WallClock{2012, 5, 1, 9, 0, 0});
@@ -100,7 +100,7 @@ std::vector<ReaderCase> Cases() {
          [](RiffNode& f) { f.children.push_back(RiffNode::Chunk("IDIT", Bytes("bad date"))); },
          true, 0, noCheck},
         {"LaterGoodIditReplacesGpsTime",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText.reset();
              s.gpsRateWord = 1;
              s.gps = Fixes(1, WallClock{2012, 5, 1, 9, 0, 0});
@@ -110,17 +110,17 @@ std::vector<ReaderCase> Cases() {
          },
          true, test::UtcSeconds(2012, 5, 1, 11, 0, 0), noCheck},
         {"Idit1969CannotBeRepresented",
-         [](RecordingSpec& s) { s.iditText = "1969-12-31 10:00:00"; }, none, false, 0, noCheck},
+         [](RecordingRecipe& s) { s.iditText = "1969-12-31 10:00:00"; }, none, false, 0, noCheck},
         {"IditAfter3000CannotBeRepresented",
-         [](RecordingSpec& s) { s.iditText = "3001-01-01 00:00:00"; }, none, false, 0, noCheck},
+         [](RecordingRecipe& s) { s.iditText = "3001-01-01 00:00:00"; }, none, false, 0, noCheck},
         {"OversizeIditIsReadFromItsStartAndSkippedWhole",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.iditText = "2012-05-01 10:20:30" + std::string(100, ' ');
              s.gsensorRateWord = 0x020A;
          },
          none, true, test::UtcSeconds(2012, 5, 1, 10, 20, 30),
          [](const RecordingInfo& info) { EXPECT_EQ(info.gsensorRateWord, 0x020Au); }},
-        {"GpsRemainderIsSteppedOverFourBytesAtATime", [](RecordingSpec& s) { s.gps = Fixes(3); },
+        {"GpsRemainderIsSteppedOverFourBytesAtATime", [](RecordingRecipe& s) { s.gps = Fixes(3); },
          [](RiffNode& f) {
              RiffNode* gps = f.Find("gps0");
              gps->payload.insert(gps->payload.end(), 4, 0);  // 100 bytes: 3 records
@@ -131,7 +131,7 @@ std::vector<ReaderCase> Cases() {
              EXPECT_EQ(info.gpsSize, 100u);
              EXPECT_EQ(info.gpsRateWord, 5u);  // found at offset + 96 + 4
          }},
-        {"GsensorRemainderIsLeftToTheStepping", [](RecordingSpec& s) { s.gsensor.resize(4); },
+        {"GsensorRemainderIsLeftToTheStepping", [](RecordingRecipe& s) { s.gsensor.resize(4); },
          [](RiffNode& f) {
              // Declared 13 bytes: four samples and one byte the walk steps
              // over together with the three that follow it.
@@ -168,7 +168,7 @@ std::vector<ReaderCase> Cases() {
          },
          false, 0, noCheck},
         {"AudioOnly",
-         [](RecordingSpec& s) {
+         [](RecordingRecipe& s) {
              s.withVideo = false;
              s.withAudio = true;
          },
@@ -201,7 +201,7 @@ class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderTable, ReadsAsExpected) {
     const ReaderCase& c = GetParam();
-    RecordingSpec recipe = test::ShortRecording(3, kMay1);
+    RecordingRecipe recipe = test::ShortRecording(3, kMay1);
     recipe.withAudio = true;
     c.editSpec(recipe);
     RiffNode file = samplegen::BuildRecording(recipe);
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ReaderTable, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AviRecordingReader, ReportsEveryFieldOfAGeneratedRecording) {
-    RecordingSpec recipe = test::ShortRecording(4, kMay1);
+    RecordingRecipe recipe = test::ShortRecording(4, kMay1);
     recipe.width = 320;
     recipe.height = 240;
     recipe.framesPerSecond = 5;
@@ -276,7 +276,7 @@ TEST(AviRecordingReader, DeclaredSizesNearTheTopOfTheRange) {
          {Case{"gps0", true}, Case{"gsen", true}, Case{"gpsa", true}, Case{"IDIT", true},
           Case{"avih", true}, Case{"hdrl", true}, Case{"strh", false}, Case{"JUNK", false}}) {
         for (const std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFCu, 0x80000000u}) {
-            RecordingSpec recipe = test::ShortRecording(2, kMay1);
+            RecordingRecipe recipe = test::ShortRecording(2, kMay1);
             recipe.gps = Fixes(2);
             recipe.gsensor.resize(4);
             recipe.gpsRateWord = 1;
@@ -307,7 +307,7 @@ struct TelemetryRecording {
 };
 
 TelemetryRecording MakeTelemetryRecording(const std::filesystem::path& folder, bool dated = true) {
-    RecordingSpec recipe = test::ShortRecording(3, kMay1);
+    RecordingRecipe recipe = test::ShortRecording(3, kMay1);
     if (!dated) {
         recipe.iditText.reset();
     }

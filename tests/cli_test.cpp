@@ -54,7 +54,7 @@ std::string Quoted(const fs::path& path) {
 
 TEST(Cli, InfoPrintsOneObjectPerFile) {
     const fs::path folder = test::FreshFolder("cli-info");
-    samplegen::RecordingSpec recipe = test::ShortRecording(3, {2012, 5, 1, 10, 20, 30});
+    samplegen::RecordingRecipe recipe = test::ShortRecording(3, {2012, 5, 1, 10, 20, 30});
     recipe.gpsRateWord = 5;
     recipe.gsensorRateWord = 0x20A;
     recipe.gps.resize(15);
@@ -311,7 +311,7 @@ fs::path TrackCard() {
     const fs::path folder = test::FreshFolder("cli-track");
     const samplegen::WallClock start{2012, 5, 1, 10, 20, 30};
     for (int i = 0; i < 2; ++i) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(60, start.Plus(60 * i));
+        samplegen::RecordingRecipe recipe = test::ShortRecording(60, start.Plus(60 * i));
         recipe.gpsRateWord = 2;
         recipe.gps.resize(3);
         recipe.gps[0].latitudeRaw = 2503.5;
@@ -499,7 +499,7 @@ TEST(Cli, TrackPrintsFixesOrSamplesAsCsv) {
 // degrees, while the KML file keeps writing what the viewer writes.
 TEST(Cli, FixesOffTheGlobeStayOutOfGpxAndCsv) {
     const fs::path card = test::FreshFolder("cli-globe");
-    samplegen::RecordingSpec recipe = test::ShortRecording(10, {2012, 5, 1, 10, 20, 30});
+    samplegen::RecordingRecipe recipe = test::ShortRecording(10, {2012, 5, 1, 10, 20, 30});
     recipe.gpsRateWord = 1;
     const auto fix = [](double latitudeRaw, double longitudeRaw) {
         samplegen::GpsFix f;

@@ -73,7 +73,7 @@ protected:
     }
 
     void Record(const fs::path& relativePath, std::vector<GpsFix> fixes) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(5, {2012, 5, 1, 10, 20, 30});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(5, {2012, 5, 1, 10, 20, 30});
         recipe.gpsRateWord = 1;
         recipe.gps = std::move(fixes);
         test::WriteRecording(m_root / relativePath, samplegen::BuildRecording(recipe));
@@ -209,7 +209,7 @@ TEST(KmlExportOfNames, AnyBytesInANameGiveWellFormedXml) {
     };
     for (const Case& c : cases) {
         const fs::path root = test::FreshFolder("kml-names");
-        samplegen::RecordingSpec recipe = test::ShortRecording(2, {2012, 5, 1, 10, 20, 30});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(2, {2012, 5, 1, 10, 20, 30});
         recipe.gpsRateWord = 1;
         recipe.gps.resize(1);
         recipe.gps[0].latitudeRaw = 2503.5;
@@ -321,7 +321,7 @@ protected:
         m_root = test::FreshFolder("kml-runs");
         m_out = test::FreshFolder("kml-runs-out").string() + "/";
         for (int i = 0; i < 3; ++i) {
-            samplegen::RecordingSpec recipe =
+            samplegen::RecordingRecipe recipe =
                 test::ShortRecording(5, samplegen::WallClock{2012, 5, 1, 10, 0, 0}.Plus(3600 * i));
             recipe.gpsRateWord = 1;
             recipe.gps.resize(1);

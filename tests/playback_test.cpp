@@ -69,7 +69,7 @@ int SpeedAt(int recording, int second) {
 
 // Three four-second drives: the first two one run, the third an hour later.
 // The first may last longer.
-samplegen::RecordingSpec CardRecording(int recording, int firstSeconds = kSeconds) {
+samplegen::RecordingRecipe CardRecording(int recording, int firstSeconds = kSeconds) {
     samplegen::DriveSpec drive;
     drive.driveStart = {2026, 5, 1, 8, 0, 0};
     drive.driveOffsetSeconds = recording == 0 ? 0 : recording == 1 ? firstSeconds : 3600;
@@ -77,11 +77,11 @@ samplegen::RecordingSpec CardRecording(int recording, int firstSeconds = kSecond
     drive.width = 160;
     drive.height = 120;
     drive.routeSeed = static_cast<std::uint32_t>(recording + 1);
-    samplegen::RecordingSpec spec = samplegen::MakeDrivingRecording(drive);
-    for (int second = 0; second < static_cast<int>(spec.gps.size()); ++second) {
-        spec.gps[second].speedKmh = static_cast<std::uint16_t>(SpeedAt(recording, second));
+    samplegen::RecordingRecipe recipe = samplegen::MakeDrivingRecording(drive);
+    for (int second = 0; second < static_cast<int>(recipe.gps.size()); ++second) {
+        recipe.gps[second].speedKmh = static_cast<std::uint16_t>(SpeedAt(recording, second));
     }
-    return spec;
+    return recipe;
 }
 
 fs::path MakeCard(const std::string& name, int firstSeconds = kSeconds) {

@@ -34,7 +34,7 @@ protected:
     // A valid recording of `seconds` seconds starting at `start`.
     static void Record(const fs::path& path, int seconds, const WallClock& start,
                        bool withGps = false) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(seconds, start);
+        samplegen::RecordingRecipe recipe = test::ShortRecording(seconds, start);
         if (withGps) {
             recipe.gpsRateWord = 1;
             recipe.gps.resize(2);
@@ -151,7 +151,7 @@ TEST_F(CatalogTest, UndatedRecordingsSortFirstInGroupsOfTheirOwn) {
     const fs::path root = test::FreshFolder("undated");
     Record(root / "FILE0001.AVI", 60, WallClock{2012, 5, 1, 10, 0, 0});
     for (const char* name : {"FILE0002.AVI", "FILE0003.AVI"}) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(5, WallClock{});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(5, WallClock{});
         recipe.iditText.reset();
         test::WriteRecording(root / name, samplegen::BuildRecording(recipe));
     }
@@ -224,7 +224,7 @@ TEST_F(CatalogTest, MissingFolderLeavesTheCatalogEmpty) {
 TEST_F(CatalogTest, WalkStopsFortyLevelsDownAndNeverFollowsFolderLinks) {
     const fs::path root = test::FreshFolder("deep");
     const WallClock start{2012, 5, 1, 10, 0, 0};
-    samplegen::RecordingSpec recipe = test::ShortRecording(60, start);
+    samplegen::RecordingRecipe recipe = test::ShortRecording(60, start);
     const std::vector<std::uint8_t> bytes = samplegen::BuildRecording(recipe).Serialize();
     fs::path folder = root;
     for (int level = 0; level <= 45; ++level) {
@@ -353,7 +353,7 @@ TEST(CatalogScan, ReadingThreadsGiveTheOneAtATimeCatalog) {
             root / ("1" + std::to_string(i % 3) + "0MEDIA") / (i % 5 == 0 ? "DEEP/ER" : "");
         char name[16];
         std::snprintf(name, sizeof name, "%s%04d.AVI", i % 7 == 0 ? "EVGS" : "FILE", i + 500);
-        samplegen::RecordingSpec recipe = test::ShortRecording(2 + i % 4, start.Plus(37 * i));
+        samplegen::RecordingRecipe recipe = test::ShortRecording(2 + i % 4, start.Plus(37 * i));
         recipe.width = 32;
         recipe.height = 24;
         if (i % 11 == 0) {

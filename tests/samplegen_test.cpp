@@ -363,7 +363,7 @@ TEST(BuildRecording, LaysOutTheCameraChunks) {
                              Variant{"odd idit, no audio", true, false, true, "abcd"},
                              Variant{"audio only, bare", false, true, false, std::nullopt}}) {
         SCOPED_TRACE(v.name);
-        sg::RecordingSpec recording = sg::MakeDrivingRecording(SmallDrive(2, 5, 1));
+        sg::RecordingRecipe recording = sg::MakeDrivingRecording(SmallDrive(2, 5, 1));
         recording.width = 96;
         recording.height = 64;
         recording.framesPerSecond = 5;
@@ -522,7 +522,7 @@ TEST(BuildRecording, FfmpegDecodesItWithoutComplaint) {
         drive.width = c.width;
         drive.height = c.height;
         drive.framesPerSecond = 10;
-        sg::RecordingSpec recording = sg::MakeDrivingRecording(drive);
+        sg::RecordingRecipe recording = sg::MakeDrivingRecording(drive);
         recording.withVideo = c.video;
         recording.withAudio = c.audio;
         const fs::path file = folder / (std::string(c.name) + ".avi");
@@ -557,7 +557,7 @@ TEST(DrivingRecording, PositionsSpeedsHeadingsAndForcesAgree) {
         SCOPED_TRACE(rate);
         const int seconds = rate == 1 ? 900 : 240;
         const sg::DriveSpec drive = SmallDrive(seconds, rate, 7);
-        const sg::RecordingSpec recording = sg::MakeDrivingRecording(drive);
+        const sg::RecordingRecipe recording = sg::MakeDrivingRecording(drive);
         ASSERT_EQ(recording.gps.size(), static_cast<std::size_t>(seconds * rate));
         ASSERT_EQ(recording.gsensor.size(), static_cast<std::size_t>(seconds * 10));
         EXPECT_EQ(recording.gpsRateWord, static_cast<std::uint32_t>(rate));
@@ -616,7 +616,7 @@ TEST(DrivingRecording, HardBrakeIsSharpAndTheDriveRejoinsItsPlan) {
     // Brake where the planned drive is moving briskly, early enough that the
     // car has caught up with its plan by the end of the recording.
     sg::DriveSpec drive = SmallDrive(60, 5, 4);
-    sg::RecordingSpec plain;
+    sg::RecordingRecipe plain;
     int brakeAt = -1;
     for (drive.driveOffsetSeconds = 0; drive.driveOffsetSeconds < 600 && brakeAt < 0;
          drive.driveOffsetSeconds += 60) {
@@ -630,7 +630,7 @@ TEST(DrivingRecording, HardBrakeIsSharpAndTheDriveRejoinsItsPlan) {
     drive.driveOffsetSeconds -= 60;
     ASSERT_GE(brakeAt, 0) << "the drive never reaches 40 km/h early in a minute";
     drive.hardBrakeAtSecond = brakeAt;
-    const sg::RecordingSpec braking = sg::MakeDrivingRecording(drive);
+    const sg::RecordingRecipe braking = sg::MakeDrivingRecording(drive);
 
     ExpectDriveAgrees(braking.gps, 5, "braking");
     const auto at = [](int second) { return static_cast<std::size_t>(second); };
@@ -652,11 +652,11 @@ TEST(DrivingRecording, HardBrakeIsSharpAndTheDriveRejoinsItsPlan) {
 
 TEST(DrivingRecording, ConsecutiveRecordingsContinueOneDrive) {
     sg::DriveSpec whole = SmallDrive(180, 5, 3);
-    const sg::RecordingSpec long_ = sg::MakeDrivingRecording(whole);
+    const sg::RecordingRecipe long_ = sg::MakeDrivingRecording(whole);
     for (int k = 0; k < 3; ++k) {
         sg::DriveSpec part = SmallDrive(60, 5, 3);
         part.driveOffsetSeconds = 60 * k;
-        const sg::RecordingSpec piece = sg::MakeDrivingRecording(part);
+        const sg::RecordingRecipe piece = sg::MakeDrivingRecording(part);
         EXPECT_EQ(piece.iditText, whole.driveStart.Plus(60 * k).Text());
         ASSERT_EQ(piece.gps.size(), 300u);
         for (std::size_t i = 0; i < piece.gps.size(); ++i) {

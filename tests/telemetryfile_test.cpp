@@ -38,7 +38,7 @@ TEST(TelemetryPayloads, DeclaredSizesAreReadOnlyUpToTheBoundInWindowSizedPieces)
                          Case{"gps-over-the-bound", "gps0", kBound + 32, 0, 0},
                          Case{"gps-claiming-4GiB", "gps0", 0xFFFFFFE0u, 0, 0},
                          Case{"gsensor-claiming-4GiB", "gsen", 0xFFFFFFE0u, kFixBytes, 0}}) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(3, {2012, 5, 1, 10, 20, 30});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(3, {2012, 5, 1, 10, 20, 30});
         recipe.gpsRateWord = 1;
         recipe.gsensorRateWord = 0x020A;
         recipe.gps.resize(kFixes);

@@ -26,7 +26,7 @@ protected:
     // Loads a 10-second recording with these fixes at `gpsRate` a second.
     void Load(std::vector<GpsFix> fixes, std::uint32_t gpsRate, bool withGSensor = true) {
         const auto root = test::FreshFolder("sync");
-        samplegen::RecordingSpec recipe = test::ShortRecording(10, {});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(10, {});
         recipe.gpsRateWord = gpsRate;
         recipe.gps = std::move(fixes);
         if (withGSensor) {
@@ -166,7 +166,7 @@ TEST_F(TelemetrySync, NextRecordingIsShownFromItsFirstReport) {
     const auto root = test::FreshFolder("sync-two");
     for (const auto& [name, speed] :
          {std::pair{"FILE0001.AVI", 40}, std::pair{"FILE0002.AVI", 60}}) {
-        samplegen::RecordingSpec recipe = test::ShortRecording(10, {});
+        samplegen::RecordingRecipe recipe = test::ShortRecording(10, {});
         recipe.gpsRateWord = 1;
         recipe.gps = {Fix(2503.5, speed, 45), Fix(2503.6, speed + 1, 46)};
         test::WriteRecording(root / name, samplegen::BuildRecording(recipe));

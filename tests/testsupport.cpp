@@ -59,8 +59,8 @@ std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int 
     return static_cast<std::int64_t>(::timegm(&tm));
 }
 
-samplegen::RecordingSpec ShortRecording(int seconds, const samplegen::WallClock& start) {
-    samplegen::RecordingSpec recipe;
+samplegen::RecordingRecipe ShortRecording(int seconds, const samplegen::WallClock& start) {
+    samplegen::RecordingRecipe recipe;
     recipe.width = 160;
     recipe.height = 120;
     recipe.framesPerSecond = 1;

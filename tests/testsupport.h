@@ -21,7 +21,7 @@ std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute, int 
 
 // A small recording that is quick to generate: 160 x 120 at one frame a
 // second, `seconds` long, with the given start written into the IDIT chunk.
-samplegen::RecordingSpec ShortRecording(int seconds, const samplegen::WallClock& start);
+samplegen::RecordingRecipe ShortRecording(int seconds, const samplegen::WallClock& start);
 
 void MakeReadOnly(const std::filesystem::path& path);
 // Whether the owner may write the file, which MakeReadOnly takes away.

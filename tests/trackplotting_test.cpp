@@ -37,7 +37,7 @@ protected:
     // 10:00 with the given fixes at `gpsRate` records a second.
     void Record(const std::string& name, int startOffset, int seconds, std::vector<GpsFix> fixes,
                 std::uint32_t gpsRate = 1) {
-        samplegen::RecordingSpec recipe =
+        samplegen::RecordingRecipe recipe =
             test::ShortRecording(seconds, WallClock{2012, 5, 1, 10, 0, 0}.Plus(startOffset));
         recipe.gpsRateWord = gpsRate;
         recipe.gps = std::move(fixes);
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(TrackPlotting, LoadingDrawsTheUsableFixesOfTheTrack) {
-    samplegen::RecordingSpec recipe = test::ShortRecording(60, WallClock{});
+    samplegen::RecordingRecipe recipe = test::ShortRecording(60, WallClock{});
     recipe.gpsRateWord = 5;
     recipe.gps = {Fix(2503.5, 12130.25), Fix(2503.5, 12130.25, 0), Fix(20000, 12130.25),
                   Fix(2503.5, 20000), Fix(-2503.5, -7400.5)};
@@ -83,7 +83,7 @@ TEST_F(TrackPlotting, LoadingDrawsTheUsableFixesOfTheTrack) {
 }
 
 TEST_F(TrackPlotting, PayloadsOutsideTheFileAndMissingFilesAreSkipped) {
-    samplegen::RecordingSpec recipe = test::ShortRecording(10, WallClock{});
+    samplegen::RecordingRecipe recipe = test::ShortRecording(10, WallClock{});
     recipe.gpsRateWord = 1;
     recipe.gps = {Fix(2503.5, 12130.25)};
     recipe.gsensorRateWord = 10;

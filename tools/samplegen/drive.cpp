@@ -304,14 +304,14 @@ struct DriveSimulator::Impl {
         }
     }
 
-    RecordingSpec Record(const DriveSpec& drive);
+    RecordingRecipe Record(const DriveSpec& drive);
 };
 
 DriveSimulator::DriveSimulator(std::uint32_t routeSeed)
     : impl_(std::make_unique<Impl>(routeSeed)) {}
 DriveSimulator::~DriveSimulator() = default;
 
-RecordingSpec DriveSimulator::Record(const DriveSpec& drive) {
+RecordingRecipe DriveSimulator::Record(const DriveSpec& drive) {
     return impl_->Record(drive);
 }
 
@@ -329,7 +329,7 @@ std::int8_t GsensorRaw(double acceleration, double noise) {
 
 }  // namespace
 
-RecordingSpec DriveSimulator::Impl::Record(const DriveSpec& drive) {
+RecordingRecipe DriveSimulator::Impl::Record(const DriveSpec& drive) {
     if (drive.seconds <= 0 || drive.gpsRecordsPerSecond <= 0 ||
         drive.gsensorSamplesPerSecond <= 0 || drive.framesPerSecond <= 0 ||
         drive.driveOffsetSeconds < 0) {
@@ -414,7 +414,7 @@ RecordingSpec DriveSimulator::Impl::Record(const DriveSpec& drive) {
     }
 
     const WallClock start = drive.driveStart.Plus(drive.driveOffsetSeconds);
-    RecordingSpec recording;
+    RecordingRecipe recording;
     recording.width = drive.width;
     recording.height = drive.height;
     recording.framesPerSecond = drive.framesPerSecond;
@@ -483,7 +483,7 @@ RecordingSpec DriveSimulator::Impl::Record(const DriveSpec& drive) {
 
 }  // namespace detail
 
-RecordingSpec MakeDrivingRecording(const DriveSpec& drive) {
+RecordingRecipe MakeDrivingRecording(const DriveSpec& drive) {
     detail::DriveSimulator simulator(drive.routeSeed);
     return simulator.Record(drive);
 }

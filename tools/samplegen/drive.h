@@ -20,7 +20,7 @@ public:
     // The recording for drive.driveOffsetSeconds; offsets must not go back
     // before the end of the previous call's recording. drive.routeSeed is
     // ignored in favour of the constructor's.
-    RecordingSpec Record(const DriveSpec& drive);
+    RecordingRecipe Record(const DriveSpec& drive);
 
 private:
     struct Impl;

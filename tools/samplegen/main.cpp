@@ -172,15 +172,15 @@ int Run(const std::vector<std::string>& args) {
         if (options.contains("--hard-brake")) {
             drive.hardBrakeAtSecond = OptionOr(options, "--hard-brake", 0, 0, drive.seconds - 1);
         }
-        sg::RecordingSpec spec = sg::MakeDrivingRecording(drive);
+        sg::RecordingRecipe recipe = sg::MakeDrivingRecording(drive);
         if (const auto it = options.find("--shift-fixes"); it != options.end()) {
             const auto [latitude, longitude] = ParseShift(it->second);
-            for (sg::GpsFix& fix : spec.gps) {
+            for (sg::GpsFix& fix : recipe.gps) {
                 fix.latitudeRaw = ShiftRaw(fix.latitudeRaw, latitude);
                 fix.longitudeRaw = ShiftRaw(fix.longitudeRaw, longitude);
             }
         }
-        sg::RiffNode recording = sg::BuildRecording(spec);
+        sg::RiffNode recording = sg::BuildRecording(recipe);
         if (const auto it = options.find("--declare"); it != options.end()) {
             const auto [id, size] = ParseDeclaredSize(it->second);
             sg::RiffNode* element = recording.Find(id);

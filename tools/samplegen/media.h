@@ -14,11 +14,11 @@ struct EncodedMedia {
     std::vector<std::vector<std::uint8_t>> audio;
 };
 
-EncodedMedia EncodeMedia(const RecordingSpec& recording);
+EncodedMedia EncodeMedia(const RecordingRecipe& recording);
 
 // The RIFF tree around media made by EncodeMedia for a recording with the
 // same picture size, rate, frame count and streams; only headers, IDIT and
 // telemetry come from `recording`, so many files can share one encoding.
-RiffNode AssembleRecording(const RecordingSpec& recording, const EncodedMedia& media);
+RiffNode AssembleRecording(const RecordingRecipe& recording, const EncodedMedia& media);
 
 }  // namespace tavrel::samplegen::detail

@@ -19,7 +19,7 @@ constexpr std::uint32_t kAvifHasIndex = 0x10;
 constexpr std::uint32_t kAviifKeyframe = 0x10;
 constexpr int kJpegQuality = 85;
 
-void CheckRecording(const RecordingSpec& recording) {
+void CheckRecording(const RecordingRecipe& recording) {
     if (recording.width <= 0 || recording.height <= 0 || recording.width > 8192 ||
         recording.height > 8192 || recording.framesPerSecond <= 0 || recording.frameCount < 0 ||
         recording.audioSampleRate <= 0) {
@@ -31,7 +31,7 @@ void CheckRecording(const RecordingSpec& recording) {
 // records so the picture and the engine sound agree with the telemetry.
 class Motion {
 public:
-    explicit Motion(const RecordingSpec& recording) {
+    explicit Motion(const RecordingRecipe& recording) {
         if (recording.gps.empty()) {
             return;
         }
@@ -75,13 +75,13 @@ private:
     std::vector<double> headings_;
 };
 
-std::int64_t AudioSamplesBefore(std::int64_t frame, const RecordingSpec& recording) {
+std::int64_t AudioSamplesBefore(std::int64_t frame, const RecordingRecipe& recording) {
     return frame * recording.audioSampleRate / recording.framesPerSecond;
 }
 
 // A soft engine hum: the firing frequency follows the speed through the
 // gears, with a little road rumble on top.
-std::vector<std::int16_t> EngineSound(const RecordingSpec& recording, const Motion& motion) {
+std::vector<std::int16_t> EngineSound(const RecordingRecipe& recording, const Motion& motion) {
     const std::int64_t total = AudioSamplesBefore(recording.frameCount, recording);
     std::vector<std::int16_t> pcm(static_cast<std::size_t>(total));
     const double rate = recording.audioSampleRate;
@@ -110,7 +110,7 @@ std::vector<std::int16_t> EngineSound(const RecordingSpec& recording, const Moti
     return pcm;
 }
 
-std::vector<std::uint8_t> Avih(const RecordingSpec& recording, std::uint32_t streams,
+std::vector<std::uint8_t> Avih(const RecordingRecipe& recording, std::uint32_t streams,
                                std::uint32_t largestChunk, std::uint64_t mediaBytes) {
     std::vector<std::uint8_t> p;
     const double seconds = std::max(1.0, double(recording.frameCount) / recording.framesPerSecond);
@@ -155,7 +155,7 @@ std::vector<std::uint8_t> Strh(const char (&type)[5], std::uint32_t handler, std
 
 }  // namespace
 
-EncodedMedia EncodeMedia(const RecordingSpec& recording) {
+EncodedMedia EncodeMedia(const RecordingRecipe& recording) {
     CheckRecording(recording);
     EncodedMedia media;
     const Motion motion(recording);
@@ -220,7 +220,7 @@ EncodedMedia EncodeMedia(const RecordingSpec& recording) {
     return media;
 }
 
-RiffNode AssembleRecording(const RecordingSpec& recording, const EncodedMedia& media) {
+RiffNode AssembleRecording(const RecordingRecipe& recording, const EncodedMedia& media) {
     CheckRecording(recording);
     const auto frameCount = static_cast<std::size_t>(recording.frameCount);
     if ((recording.withVideo && media.frames.size() != frameCount) ||
@@ -355,7 +355,7 @@ RiffNode AssembleRecording(const RecordingSpec& recording, const EncodedMedia& m
 
 }  // namespace detail
 
-RiffNode BuildRecording(const RecordingSpec& recording) {
+RiffNode BuildRecording(const RecordingRecipe& recording) {
     return detail::AssembleRecording(recording, detail::EncodeMedia(recording));
 }
 

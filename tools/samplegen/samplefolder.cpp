@@ -37,13 +37,13 @@ DriveSpec DriveOf(const Run& run, const SampleFolderOptions& options, int index)
     return drive;
 }
 
-void WriteRecording(const fs::path& path, const RecordingSpec& recording) {
+void WriteRecording(const fs::path& path, const RecordingRecipe& recording) {
     WriteFile(path, BuildRecording(recording).Serialize());
 }
 
 // A short recording that the reader would take, for files that must be
 // turned away for their name or place alone.
-RecordingSpec ShortRecording(const SampleFolderOptions& options, WallClock start, int seconds) {
+RecordingRecipe ShortRecording(const SampleFolderOptions& options, WallClock start, int seconds) {
     DriveSpec drive;
     drive.driveStart = start;
     drive.seconds = seconds;
@@ -149,7 +149,7 @@ std::vector<fs::path> MakeBenchFolder(const fs::path& folder, const BenchFolderO
     std::optional<detail::EncodedMedia> media;
     for (int i = 0; i < options.count; ++i) {
         drive.driveOffsetSeconds = std::int64_t{i} * drive.seconds;
-        const RecordingSpec recording = simulator.Record(drive);
+        const RecordingRecipe recording = simulator.Record(drive);
         if (!media) {
             media = detail::EncodeMedia(recording);
         }

@@ -47,7 +47,7 @@ struct GSample {
 
 // Everything a generated recording carries. The defaults give a small,
 // valid, playable recording with telemetry.
-struct RecordingSpec {
+struct RecordingRecipe {
     int width = 160;
     int height = 120;
     int framesPerSecond = 10;
@@ -72,7 +72,7 @@ struct RecordingSpec {
 // (video), LIST strl (audio), IDIT }, LIST movi { 00dc / 01wb ... }, idx1,
 // gpsa, gsea, gps0, gsen }. Telemetry sits at the top level after the index,
 // where the camera appends it when a recording is closed.
-RiffNode BuildRecording(const RecordingSpec& recipe);
+RiffNode BuildRecording(const RecordingRecipe& recipe);
 
 // Writes bytes to a file, replacing it and making its folder if needed;
 // throws std::runtime_error on failure.
@@ -96,7 +96,7 @@ struct DriveSpec {
     std::optional<int> hardBrakeAtSecond;
     std::uint32_t routeSeed = 1;
 };
-RecordingSpec MakeDrivingRecording(const DriveSpec& drive);
+RecordingRecipe MakeDrivingRecording(const DriveSpec& drive);
 
 // What MakeSampleFolder wrote, for tests and for printing.
 struct SampleFolderReport {
