@@ -235,8 +235,14 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 1);
     EXPECT_FALSE(m_window->IsMapEnabled());
     ASSERT_TRUE(WaitUntilPlayingPast(200));
-    EXPECT_FALSE(Child<PictureIndicator>("gpsIndicator").IsActive());
-    EXPECT_FALSE(Child<SpeedReadout>("speedReadout").IsValueVisible());
+    // The displays follow at the window's next time report, which may still
+    // be queued when the engine's clock has moved on.
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return !Child<PictureIndicator>("gpsIndicator").IsActive() &&
+                   !Child<SpeedReadout>("speedReadout").IsValueVisible();
+        },
+        kWaitMs));
 }
 
 TEST_F(PlaybackTest, DoubleClicksInTheListsStartRunsAndRecordings) {
