@@ -125,11 +125,14 @@ protected:
 
     void Click(const char* button) { QTest::mouseClick(&Child(button), Qt::LeftButton); }
 
-    // Opens the card and waits until its first recording plays.
+    // Opens the card and waits until its first recording plays and the start
+    // is over: the engine's clock can pass zero a moment before its time
+    // report ends the start, and until then a double click is not taken.
     void OpenCard(const fs::path& card) {
         m_folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
         Click("openButton");
-        ASSERT_TRUE(RunEventsUntil([&] { return m_window->Player().GetTime() > 0; }, 15000));
+        ASSERT_TRUE(RunEventsUntil(
+            [&] { return m_window->Player().GetTime() > 0 && g_startPending.load() == 0; }, 15000));
         m_boxes.clear();
     }
 

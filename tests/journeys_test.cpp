@@ -265,9 +265,15 @@ protected:
     int Current() { return m_window->Catalog().CurrentFile(); }
     fs::path CurrentPath() { return m_window->Catalog().CurrentPath(); }
 
+    // Playing past timeMs, and the window has had the engine's time report
+    // that ends a start (until then the lists and keys do not start another).
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return RunEventsUntil([&] { return Player().IsPlaying() && Player().GetTime() > timeMs; },
-                              kWaitMs);
+        return RunEventsUntil(
+            [&] {
+                return Player().IsPlaying() && Player().GetTime() > timeMs &&
+                       g_startPending.load() == 0;
+            },
+            kWaitMs);
     }
 
     // Paused, and no late report of the engine moves the displays any more.

@@ -140,9 +140,15 @@ protected:
         Click("openButton");
     }
 
+    // Playing past timeMs, and the window has had the engine's time report
+    // that ends a start (until then the lists and keys do not start another).
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return RunEventsUntil([&] { return Player().IsPlaying() && Player().GetTime() > timeMs; },
-                              kWaitMs);
+        return RunEventsUntil(
+            [&] {
+                return Player().IsPlaying() && Player().GetTime() > timeMs &&
+                       g_startPending.load() == 0;
+            },
+            kWaitMs);
     }
 
     void DoubleClickRow(const char* list, int row) {
