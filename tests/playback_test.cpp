@@ -300,7 +300,7 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
         Click("fasterButton");
     }
     EXPECT_FLOAT_EQ(Player().Rate(), 2.0f);
-    EXPECT_TRUE(RunEventsUntil([&] { return greenOnPicture() > greenAtNormalRate + 50; }, 2000))
+    EXPECT_TRUE(RunEventsUntil([&] { return greenOnPicture() > greenAtNormalRate + 50; }, kWaitMs))
         << "the 2.0 X label on the picture";
     test::KeepScreenshot(Seen(), u"playback-rate-2.0"_s);
     for (int press = 5; press < 11; ++press) {
@@ -328,7 +328,7 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
     ASSERT_GE(targetMs, 3000);
     EXPECT_EQ(SpeedShown(), SpeedAt(0, 3));
     EXPECT_EQ(Child<GSensorGraph>("gsensorGraph").PositionMs(), targetMs);
-    EXPECT_TRUE(RunEventsUntil([&] { return Player().GetTime() >= targetMs - 100; }, 2000));
+    EXPECT_TRUE(RunEventsUntil([&] { return Player().GetTime() >= targetMs - 100; }, kWaitMs));
     EXPECT_EQ(SpeedShown(), SpeedAt(0, 3)) << "no report of the old time pulls it back";
 
     Click("fasterButton");
