@@ -32,6 +32,7 @@
 #include "messagebox.h"
 #include "qtsupport/listinput.h"
 #include "qtsupport/modal.h"
+#include "qtsupport/playing.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "qtsupport/settingsfolder.h"
@@ -125,14 +126,11 @@ protected:
 
     void Click(const char* button) { QTest::mouseClick(&Child(button), Qt::LeftButton); }
 
-    // Opens the card and waits until its first recording plays and the start
-    // is over: the engine's clock can pass zero a moment before its time
-    // report ends the start, and until then a double click is not taken.
+    // Opens the card and waits until its first recording plays.
     void OpenCard(const fs::path& card) {
         m_folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
         Click("openButton");
-        ASSERT_TRUE(RunEventsUntil(
-            [&] { return m_window->Player().GetTime() > 0 && g_startPending.load() == 0; }, 15000));
+        ASSERT_TRUE(test::WaitUntilPlayingPast(m_window->Player(), 0, 15000));
         m_boxes.clear();
     }
 

@@ -47,6 +47,7 @@
 #include "qtsupport/answers.h"
 #include "qtsupport/listinput.h"
 #include "qtsupport/modal.h"
+#include "qtsupport/playing.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
@@ -265,15 +266,8 @@ protected:
     int Current() { return m_window->Catalog().CurrentFile(); }
     fs::path CurrentPath() { return m_window->Catalog().CurrentPath(); }
 
-    // Playing past timeMs, and the window has had the engine's time report
-    // that ends a start (until then the lists and keys do not start another).
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return RunEventsUntil(
-            [&] {
-                return Player().IsPlaying() && Player().GetTime() > timeMs &&
-                       g_startPending.load() == 0;
-            },
-            kWaitMs);
+        return test::WaitUntilPlayingPast(Player(), timeMs, kWaitMs);
     }
 
     // Paused, and no late report of the engine moves the displays any more.

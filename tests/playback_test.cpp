@@ -38,6 +38,7 @@
 #include "positionslider.h"
 #include "qtsupport/answers.h"
 #include "qtsupport/exiftags.h"
+#include "qtsupport/playing.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "qtsupport/settingsfolder.h"
@@ -140,15 +141,8 @@ protected:
         Click("openButton");
     }
 
-    // Playing past timeMs, and the window has had the engine's time report
-    // that ends a start (until then the lists and keys do not start another).
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return RunEventsUntil(
-            [&] {
-                return Player().IsPlaying() && Player().GetTime() > timeMs &&
-                       g_startPending.load() == 0;
-            },
-            kWaitMs);
+        return test::WaitUntilPlayingPast(Player(), timeMs, kWaitMs);
     }
 
     void DoubleClickRow(const char* list, int row) {
