@@ -31,7 +31,7 @@ bool MainWindow::HasRecordingsElseSay() {
 }
 
 void MainWindow::ReportFailures(StringId text) {
-    const RecordingFileOperations::FailureReport& failures = m_fileOperations.Failures();
+    const FailureReport& failures = m_fileOperations.Failures();
     if (failures.count == 0) {
         return;
     }

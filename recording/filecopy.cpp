@@ -79,7 +79,7 @@ bool CannotCopyInKernel(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
 
-bool CopyContent(int from, int to, const std::function<void()>& afterEachPiece) {
+bool CopyContent(int from, int to, const std::function<bool()>& goOn) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
     // The kernel copies between the files without the bytes passing through
     // our memory, where the file systems allow it; both file offsets move,
@@ -114,8 +114,8 @@ bool CopyContent(int from, int to, const std::function<void()>& afterEachPiece) 
         // Only a hint to start writing back: the final flush checks.
         ::sync_file_range(to, copied, moved, SYNC_FILE_RANGE_WRITE);
         copied += moved;
-        if (afterEachPiece) {
-            afterEachPiece();
+        if (goOn && !goOn()) {
+            return false;
         }
     }
 }
@@ -163,7 +163,7 @@ bool IsTemporaryName(const char* name) {
 }  // namespace
 
 bool CopyFileSafely(const std::string& source, const std::string& destination,
-                    const std::function<void()>& afterEachPiece) {
+                    const std::function<bool()>& goOn) {
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -183,7 +183,7 @@ bool CopyFileSafely(const std::string& source, const std::string& destination,
     // way from one that was killed.
     ::flock(to.Get(), LOCK_EX);
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    bool complete = CopyContent(from.Get(), to.Get(), afterEachPiece) && ::fsync(to.Get()) == 0 &&
+    bool complete = CopyContent(from.Get(), to.Get(), goOn) && ::fsync(to.Get()) == 0 &&
                     ::fchmod(to.Get(), status.st_mode & 07777) == 0 &&
                     ::futimens(to.Get(), times) == 0;
     if (complete && temporary.empty()) {

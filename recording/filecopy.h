@@ -15,11 +15,11 @@ namespace tavrel {
 // along (a backed-up event recording stays locked and keeps its time). Only
 // a regular file is copied, and a link is never followed: anything else, or
 // a file swapped for a FIFO since it was listed, fails at once instead of
-// blocking. afterEachPiece runs after every few megabytes, so that a caller
-// holding the user-interface thread can keep its window painting. False when
-// the copy failed; the destination is then as it was.
+// blocking. goOn runs after every few megabytes: it may show progress, and
+// its false abandons the copy. False when the copy failed or was abandoned;
+// the destination is then as it was.
 bool CopyFileSafely(const std::string& source, const std::string& destination,
-                    const std::function<void()>& afterEachPiece = {});
+                    const std::function<bool()>& goOn = {});
 
 // Removes the hidden temporary files that copies killed half-way left in
 // folder; those of a copy still under way elsewhere are kept.

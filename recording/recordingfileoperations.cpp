@@ -4,42 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <functional>
-#include <set>
-
-#include "directorypath.h"
-#include "filecopy.h"
 #include "recordingcatalog.h"
 #include "trackplotter.h"
 
 namespace tavrel {
 
 namespace {
-
-bool PathExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-// Joins with one "/" between the parts, however the first one ends.
-std::string JoinPath(const std::string& folder, const std::string& rest) {
-    return folder.empty() || folder.back() == '/' ? folder + rest : folder + "/" + rest;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The destination is the source itself, as when the opened folder is
-// chosen as the destination.
-bool IsSameFile(const std::string& source, const std::string& destination) {
-    struct stat from {};
-    struct stat to {};
-    return ::stat(source.c_str(), &from) == 0 && ::stat(destination.c_str(), &to) == 0 &&
-           from.st_dev == to.st_dev && from.st_ino == to.st_ino;
-}
 
 // Gives the owner write permission on a regular file reached without
 // following a link. A link put in a recording's place (a card is anyone's
@@ -61,66 +31,34 @@ bool MakeWritable(const std::string& path) {
 
 }  // namespace
 
-void RecordingFileOperations::NoteFailure(const std::string& path) {
-    if (m_failures.count++ == 0) {
-        m_failures.firstPath = path;
-    }
-}
-
-bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
-    m_failures = {};
+std::vector<BackupItem> RecordingFileOperations::CheckedBackupItems() {
+    std::vector<BackupItem> items;
     if (!m_catalog.ReadGroupChecks()) {
-        return false;
+        return items;
     }
-    int total = 0;
-    for (const RecordingGroup& group : m_catalog.Groups()) {
-        total += group.checked != 0 ? group.count : 0;
-    }
-    if (m_statusBoard != nullptr) {
-        m_statusBoard->SetProgress(0);
-    }
-    const std::function<void()> copyGoesOn = [this] {
-        if (m_statusBoard != nullptr) {
-            m_statusBoard->CopyGoesOn();
-        }
-    };
-    std::set<std::string> foldersUsed;
-    int progress = 0;
     for (const RecordingGroup& group : m_catalog.Groups()) {
         if (group.checked == 0) {
             continue;
         }
         for (int index = group.first; index < group.first + group.count; ++index) {
             const RecordingEntry& recording = m_catalog.Files()[index];
-            // The subfolders below the opened folder are repeated below the
-            // destination.
-            const std::string folder = JoinPath(destination, recording.relativeFolder);
-            const std::string target = JoinPath(folder, recording.name);
-            if (!IsFolder(folder)) {
-                MakeDirectoryPath(folder);
-            }
-            if (foldersUsed.insert(folder).second) {
-                RemoveStaleCopies(folder);
-            }
-            const std::string source = m_catalog.PathOf(index);
-            // A file is never copied onto itself: that would be a question
-            // whose only safe answer is no.
-            const bool replace =
-                !PathExists(target) || (!IsSameFile(source, target) && m_questions != nullptr &&
-                                        m_questions->ConfirmOverwrite(target));
-            // A failed copy leaves the destination as it was.
-            if (replace && !CopyFileSafely(source, target, copyGoesOn)) {
-                NoteFailure(source);
-            }
-            progress += 100;
-            if (m_statusBoard != nullptr) {
-                m_statusBoard->SetProgress(std::min(progress / total, 100));
-            }
+            items.push_back({m_catalog.PathOf(index), recording.relativeFolder, recording.name});
         }
     }
-    if (m_statusBoard != nullptr) {
-        m_statusBoard->HideBoard();
+    return items;
+}
+
+bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
+    m_failures = {};
+    std::vector<BackupItem> items = CheckedBackupItems();
+    if (items.empty()) {
+        return false;
     }
+    RecordingBackup backup(std::move(items));
+    backup.BindStatusBoard(m_statusBoard);
+    backup.BindQuestions(m_questions);
+    backup.CopyTo(destination);
+    m_failures = backup.Failures();
     return true;
 }
 
@@ -147,7 +85,7 @@ bool RecordingFileOperations::DeleteChecked() {
                 m_catalog.RemoveRecording(index);
                 ++deleted;
             } else {
-                NoteFailure(path);
+                m_failures.Note(path);
             }
         }
     }
@@ -178,7 +116,7 @@ bool RecordingFileOperations::UnlockChecked() {
             if (MakeWritable(path)) {
                 m_catalog.MarkUnlocked(index);
             } else {
-                NoteFailure(path);
+                m_failures.Note(path);
             }
         }
         m_catalog.MarkGroupUnlocked(g);

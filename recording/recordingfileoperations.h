@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogviews.h"
+#include "failurereport.h"
+#include "recordingbackup.h"
 
 namespace tavrel {
 
@@ -21,6 +24,10 @@ public:
     void BindStatusBoard(StatusBoardView* statusBoard) { m_statusBoard = statusBoard; }
     void BindQuestions(UserQuestions* questions) { m_questions = questions; }
 
+    // The recordings of the ticked groups, in list order, for a backup that
+    // runs without the catalog; empty when no group is ticked.
+    std::vector<BackupItem> CheckedBackupItems();
+
     // Each returns false when no group is ticked. What could not be done is
     // in Failures() afterwards: a backup that looks done must be done.
     bool CopyCheckedTo(const std::string& destination);
@@ -30,15 +37,9 @@ public:
     // The recordings the last operation could not copy, delete or unlock.
     // A locked recording left by a deletion, a file not overwritten and a
     // file that is its own destination are not failures.
-    struct FailureReport {
-        int count = 0;
-        std::string firstPath;  // the recording's own path
-    };
     const FailureReport& Failures() const { return m_failures; }
 
 private:
-    void NoteFailure(const std::string& path);
-
     RecordingCatalog& m_catalog;
     TrackPlotter& m_tracks;
     StatusBoardView* m_statusBoard = nullptr;

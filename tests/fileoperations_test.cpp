@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
 #include "fakeviews.h"
 #include "filecopy.h"
+#include "recordingbackup.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "testsupport.h"
@@ -113,6 +115,56 @@ TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
     EXPECT_EQ(test::ReadFileBytes(declined), test::ReadFileBytes(m_root / "FILE0004.AVI"));
 }
 
+// A backup stopped by the user (the window closing) leaves only whole
+// copies: stopped within a file, that file is not there at all; stopped
+// after one, the rest are never started. Neither counts as a failure.
+TEST_F(FileOperations, AStoppedBackupLeavesOnlyWholeCopies) {
+    m_groups.checked = {0};
+    const std::vector<BackupItem> items = m_operations.CheckedBackupItems();
+    ASSERT_EQ(items.size(), 4u);
+
+    struct StoppingBoard : StatusBoardView {
+        std::atomic<bool> stop{false};
+        int stopAtPercent = -1;  // -1: within the first file
+        void SetProgress(int percent) override {
+            if (percent == stopAtPercent) {
+                stop = true;
+            }
+        }
+        void HideBoard() override {}
+        void CopyGoesOn() override {
+            if (stopAtPercent < 0) {
+                stop = true;
+            }
+        }
+    };
+    for (const int stopAt : {-1, 25}) {
+        const fs::path destination = test::FreshFolder("stopped");
+        StoppingBoard board;
+        board.stopAtPercent = stopAt;
+        RecordingBackup backup(items);
+        backup.BindStatusBoard(&board);
+        backup.BindStopFlag(&board.stop);
+        backup.CopyTo(destination.string());
+
+        EXPECT_TRUE(backup.WasStopped()) << stopAt;
+        EXPECT_EQ(backup.Failures().count, 0) << stopAt;
+        std::vector<std::string> copied;
+        for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+            if (entry.is_regular_file()) {
+                copied.push_back(entry.path().filename().string());
+            }
+        }
+        EXPECT_EQ(copied, stopAt < 0 ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"FILE0001.AVI"})
+            << stopAt;
+        if (stopAt > 0) {
+            EXPECT_EQ(test::ReadFileBytes(destination / "FILE0001.AVI"),
+                      test::ReadFileBytes(m_root / "FILE0001.AVI"));
+        }
+    }
+}
+
 TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
     // A file where the destination folder should be: nothing can be created.
     samplegen::WriteFile(m_destination / "blocked", {0});
@@ -192,8 +244,10 @@ TEST_F(FileOperations, ACopyKilledHalfWayLeavesNothingAndClearsWhatEarlierOnesLe
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        CopyFileSafely((m_root / "FILE0001.AVI").string(), (killed / "FILE0001.AVI").string(),
-                       [] { ::raise(SIGKILL); });
+        CopyFileSafely((m_root / "FILE0001.AVI").string(), (killed / "FILE0001.AVI").string(), [] {
+            ::raise(SIGKILL);
+            return true;
+        });
         ::_exit(0);
     }
     int status = 0;
