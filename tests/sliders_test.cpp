@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "positionslider.h"
 #include "qtsupport/qtprinters.h"
@@ -97,6 +99,38 @@ TEST_F(PositionSliderTest, APressJumpsThereAndSeeksOnlyWhenDraggedOrReleased) {
 
     test::DragTo(slider, {100, y});
     EXPECT_EQ(owner.seeks.size(), 4u) << "moves after the release are no drag";
+}
+
+// The wheel does what a drag does: the owner hears of every step, so the
+// engine's volume and the playing position follow the thumb. A box that
+// opens while the thumb is held ends the drag, so the slider follows
+// playback again.
+TEST_F(PositionSliderTest, TheWheelSeeksAndABoxOpeningEndsAHeldDrag) {
+    VolumeSlider volume{&owner};
+    owner.Listen(volume);
+    volume.setGeometry(0, 30, 200, 20);
+    volume.setRange(0, 100);
+    volume.setValue(100);
+    slider.setValue(500);
+    const auto turn = [](QWidget& widget, int degrees) {
+        const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+        QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, degrees * 8),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&widget, &wheel);
+    };
+    turn(volume, -15);
+    turn(slider, 15);
+    ASSERT_EQ(owner.volumes.size(), 1u);
+    EXPECT_LT(owner.volumes[0], 100);
+    ASSERT_EQ(owner.seeks.size(), 1u);
+    EXPECT_GT(owner.seeks[0], 500);
+
+    test::Press(slider, {108, y});
+    ASSERT_TRUE(slider.IsDragging());
+    QEvent deactivated(QEvent::ActivationChange);
+    QApplication::sendEvent(&slider, &deactivated);
+    EXPECT_FALSE(slider.IsDragging());
+    EXPECT_EQ(owner.seeks.back(), 250) << "reported once, as a release is";
 }
 
 // The window's own keys seek: a slider that took the focus on a click would

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace tavrel {
 
@@ -57,13 +58,35 @@ void PaintedSlider::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    m_dragging = false;
     if (m_release == Release::MovesThumb) {
         setValue(PositionFromX(event->position().toPoint().x()));
     }
+    EndDrag();
+    event->accept();
+}
+
+void PaintedSlider::EndDrag() {
+    if (!m_dragging) {
+        return;
+    }
+    m_dragging = false;
     update();
     ReportDrag(value());
-    event->accept();
+}
+
+void PaintedSlider::wheelEvent(QWheelEvent* event) {
+    const int before = value();
+    QSlider::wheelEvent(event);
+    if (value() != before) {
+        ReportDrag(value());
+    }
+}
+
+void PaintedSlider::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        EndDrag();
+    }
+    QSlider::changeEvent(event);
 }
 
 QRect PaintedSlider::ChannelRect() const {

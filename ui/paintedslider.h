@@ -36,6 +36,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A turn of the wheel moves the thumb as a drag does, and is reported.
+    void wheelEvent(QWheelEvent* event) override;
+    // A box that opens while the thumb is held takes the release with it:
+    // the drag ends there as if let go.
+    void changeEvent(QEvent* event) override;
     virtual void DrawChannel(QPainter& painter) = 0;
     // On every move of a drag and once on the release, with the position
     // the slider then has.
@@ -43,6 +48,7 @@ protected:
 
 private:
     void DrawThumb(QPainter& painter);
+    void EndDrag();
 
     QColor m_thumbColor;
     QColor m_thumbPressedColor;
