@@ -2,9 +2,11 @@
 
 namespace tavrel {
 
-Q_LOGGING_CATEGORY(lcEngine, "tavrel.engine")
-Q_LOGGING_CATEGORY(lcMap, "tavrel.map")
-Q_LOGGING_CATEGORY(lcSettings, "tavrel.settings")
-Q_LOGGING_CATEGORY(lcFiles, "tavrel.files")
+// Debug messages only when asked for (QT_LOGGING_RULES): a user's terminal
+// stays quiet, a bug report can say every step.
+Q_LOGGING_CATEGORY(lcEngine, "tavrel.engine", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMap, "tavrel.map", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettings, "tavrel.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFiles, "tavrel.files", QtInfoMsg)
 
 }  // namespace tavrel
