@@ -42,7 +42,8 @@ constexpr int kScreenshotPollMs = 100;
 
 // The folder a start argument names: the folder itself, or the folder of a
 // file (the desktop entry and file managers pass a recording that way).
-// Anything else is opened as given, for OPEN's own report.
+// Empty for a path that is not there: nothing opens, and the folder OPEN
+// remembers stays as it was.
 QString FolderToOpen(const QString& argument) {
     const QFileInfo info(argument);
     if (info.isFile()) {
@@ -50,6 +51,7 @@ QString FolderToOpen(const QString& argument) {
     }
     if (!info.isDir()) {
         qWarning().noquote() << "Not a folder:" << info.filePath();
+        return {};
     }
     return info.absoluteFilePath();
 }
@@ -69,7 +71,7 @@ public:
 
 private:
     void Poll() {
-        LibVlcPlayer& player = m_window.Player();
+        const LibVlcPlayer& player = m_window.Playback().Player();
         if (player.IsLoaded() && player.IsPlaying()) {
             m_playedMs = std::max(m_playedMs, player.GetTime());
             m_lengthMs = player.GetLength();
@@ -87,7 +89,7 @@ private:
     }
 
     bool Settled() const {
-        if (m_window.Catalog().Files().empty() || !m_window.Player().IsLoaded()) {
+        if (m_window.Catalog().Files().empty() || !m_window.Playback().Player().IsLoaded()) {
             return true;
         }
         const auto* map = m_window.findChild<MapView*>();
@@ -152,8 +154,11 @@ int Application::Run() {
         // Once the window shows, so that the scan's counter can be seen. A
         // recording given starts itself; any other file opens its folder.
         QTimer::singleShot(0, &window, [&window, argument] {
-            if (!window.OpenPath(argument)) {
-                window.OpenFolder(FolderToOpen(argument));
+            if (window.OpenPath(argument)) {
+                return;
+            }
+            if (const QString folder = FolderToOpen(argument); !folder.isEmpty()) {
+                window.OpenFolder(folder);
             }
         });
     }
@@ -162,8 +167,8 @@ int Application::Run() {
     if (!screenshot.isEmpty()) {
         screenshotAid = std::make_unique<SettledScreenshot>(window, screenshot);
     }
-    window.exec();
-    return 0;
+    window.show();
+    return QApplication::exec();
 }
 
 }  // namespace tavrel

@@ -38,11 +38,6 @@ constexpr int kVolumeRange = 100;
 // the recording.
 constexpr int kEngineVolume = 200;
 
-constexpr int kMarqueeIntervalMs = 300;
-constexpr int kSeekIntervalMs = 500;
-constexpr int kDeferredStartIntervalMs = 100;
-constexpr int kStartGuardMs = 100'000;
-
 constexpr QSize kCompassSize{32, 32};
 constexpr QSize kFileButtonSize{48, 36};
 constexpr QSize kToggleButtonSize{48, 48};
@@ -64,16 +59,14 @@ PictureButton* MakeButton(QWidget* parent, const char* name, std::optional<Pictu
         button->LoadAltImage(*alternate);
         button->EnableToggle();
     }
-    // Only Enter on the play button may press a button: no other becomes
-    // the default when it has the focus.
-    button->setAutoDefault(false);
     return button;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(std::string engineLibrary, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_player(std::move(engineLibrary)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_playback(m_catalog, m_tracks, std::move(engineLibrary)) {
     // The settings keep the map type clamped and cached; the window keeps
     // its own copy.
     m_mapType = AppSettings::Instance().ReadMapType();
@@ -85,23 +78,8 @@ MainWindow::MainWindow(std::string engineLibrary, QWidget* parent)
     // Cursors over the grip and the splitters change without a button held.
     setMouseTracking(true);
 
-    // Children of the window, so that they can be found by name like its
-    // controls.
-    const std::pair<QTimer*, const char*> timers[] = {
-        {&m_marqueeTimer, "marqueeTimer"},
-        {&m_seekTimer, "seekTimer"},
-        {&m_deferredStartTimer, "deferredStartTimer"},
-        {&m_startGuardTimer, "startGuardTimer"},
-    };
-    for (const auto& [timer, name] : timers) {
-        timer->setParent(this);
-        timer->setObjectName(QLatin1StringView(name));
-    }
-    m_marqueeTimer.setInterval(kMarqueeIntervalMs);
-    m_seekTimer.setInterval(kSeekIntervalMs);
-    m_deferredStartTimer.setInterval(kDeferredStartIntervalMs);
-    m_startGuardTimer.setInterval(kStartGuardMs);
-    m_startGuardTimer.setSingleShot(true);
+    m_playback.setObjectName(u"playback"_s);
+    m_playback.setParent(this);
 
     CreateControls();
     ConnectSignals();
@@ -163,7 +141,6 @@ void MainWindow::CreateControls() {
     KeepNativeWindowComposable(*m_statusBoard);
     m_mapView = Make<MapView>(this, "mapView");
 
-    m_playButton->setDefault(true);
     m_gsensorGraph->resize(m_gsensorGraph->width(), kGSensorGraphHeight);
 
     // The window's own cursor marks the grip and the splitter gaps. The
@@ -175,36 +152,9 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::ConnectSignals() {
-    connect(&m_player, &LibVlcPlayer::errorOccurred, this, &MainWindow::OnEngineError);
-    connect(&m_player, &LibVlcPlayer::openingStarted, this, &MainWindow::OnNoFix);
-    connect(&m_player, &LibVlcPlayer::stopped, this, &MainWindow::OnNoFix);
-    // The engine's window has gone with its last picture; what lay under it
-    // is the surface's own, which the X server does not ask to be painted.
-    connect(&m_player, &LibVlcPlayer::stopped, m_videoSurface, qOverload<>(&QWidget::update));
-    connect(&m_player, &LibVlcPlayer::positionChanged, this, &MainWindow::OnPositionChanged);
-    connect(&m_player, &LibVlcPlayer::timeChanged, this, &MainWindow::OnTimeChanged);
-    connect(&m_player, &LibVlcPlayer::stateChanged, this, &MainWindow::OnPlayerState);
-    connect(&m_player, &LibVlcPlayer::endReached, this, &MainWindow::OnPlayerEnd);
+    ConnectPlayback();
+    connect(&m_jobs, &JobRunner::busyChanged, this, &MainWindow::OnJobRunning);
 
-    connect(&m_marqueeTimer, &QTimer::timeout, this, &MainWindow::OnMarqueeTick);
-    connect(&m_seekTimer, &QTimer::timeout, this, &MainWindow::OnSeekTick);
-    connect(&m_deferredStartTimer, &QTimer::timeout, this, &MainWindow::OnDeferredStartTick);
-    connect(&m_startGuardTimer, &QTimer::timeout, this, &MainWindow::OnStartGuardElapsed);
-
-    connect(m_runList, &RunList::runActivated, this, &MainWindow::OnRunActivated);
-    connect(m_recordingList, &RecordingList::recordingActivated, this,
-            &MainWindow::OnRecordingActivated);
-    connect(m_positionSlider, &PositionSlider::seekRequested, this, &MainWindow::OnSeekRequested);
-    connect(m_volumeSlider, &VolumeSlider::volumeMoved, this, &MainWindow::OnVolumeMoved);
-
-    connect(m_playButton, &PictureButton::clicked, this, &MainWindow::Play);
-    connect(m_stopButton, &PictureButton::clicked, this, &MainWindow::Stop);
-    connect(m_fasterButton, &PictureButton::clicked, this, &MainWindow::Faster);
-    connect(m_slowerButton, &PictureButton::clicked, this, &MainWindow::Slower);
-    connect(m_loopButton, &PictureButton::clicked, this, &MainWindow::ToggleAutoPlayNext);
-    connect(m_muteButton, &PictureButton::clicked, this, &MainWindow::ApplyMute);
-    connect(m_snapshotButton, &PictureButton::clicked, this, &MainWindow::TakeSnapshot);
-    connect(m_rotateButton, &PictureButton::clicked, this, &MainWindow::Rotate180);
     connect(m_openButton, &PictureButton::clicked, this, &MainWindow::OpenFolderCommand);
     connect(m_saveAsButton, &PictureButton::clicked, this, &MainWindow::SaveCheckedAs);
     connect(m_deleteButton, &PictureButton::clicked, this, &MainWindow::DeleteChecked);
@@ -212,8 +162,8 @@ void MainWindow::ConnectSignals() {
     connect(m_kmlButton, &PictureButton::clicked, this, &MainWindow::ExportKmlCommand);
 
     connect(m_videoSurface, &VideoSurface::doubleClicked, this, &MainWindow::ToggleFullScreen);
-    connect(m_videoSurface, &VideoSurface::nativeWindowChanged, &m_player,
-            &LibVlcPlayer::SetVideoWindow);
+    connect(m_videoSurface, &VideoSurface::nativeWindowChanged, &m_playback,
+            &PlaybackController::SetVideoWindow);
     connect(m_videoFrame, &VideoFrame::doubleClicked, this, &MainWindow::ToggleFullScreen);
 
     connect(m_closeButton, &PictureButton::clicked, this, &MainWindow::close);
@@ -236,8 +186,8 @@ void MainWindow::InitDialog() {
     setWindowIcon(QPixmap::fromImage(LoadPicture(Picture::ApplicationIcon)));
 
     AppSettings& settings = AppSettings::Instance();
-    m_mapEnabled = settings.ReadInt(u"UI", u"MAP_ENABLE", 1) != 0;
-    m_gsensorEnabled = settings.ReadInt(u"UI", u"GSNR_ENABLE", 1) != 0;
+    m_mapEnabled = settings.ReadMapShown();
+    m_gsensorEnabled = settings.ReadGSensorShown();
     m_gsensorGraph->setVisible(m_gsensorEnabled);
 
     InitEngine();
@@ -245,7 +195,7 @@ void MainWindow::InitDialog() {
     m_positionSlider->setRange(0, kPositionRange);
     m_volumeSlider->setRange(0, kVolumeRange);
     m_volumeSlider->setValue(kVolumeRange);
-    m_player.SetVolume(kEngineVolume);
+    m_playback.SetVolume(kEngineVolume);
 
     m_mapView->SetMapType(m_mapType);
     m_mapView->LoadMapPage();
@@ -269,29 +219,22 @@ void MainWindow::InitDialog() {
     m_recordingList->SetUp();
 
     m_catalog.InitCatalog(m_runList, m_recordingList, this);
-    m_catalog.BindVideoSurface(m_videoSurface);
     m_catalog.Telemetry().BindGraph(m_gsensorGraph);
     m_catalog.Telemetry().BindReadouts(m_compass, m_speedReadout);
     m_catalog.Telemetry().BindMap(m_mapView);
     m_tracks.BindMap(m_mapView);
-    m_copyProgress = std::make_unique<ResponsiveProgress>(*m_statusBoard);
-    m_fileOperations.BindStatusBoard(m_copyProgress.get());
-    m_fileOperations.BindQuestions(this);
-
-    m_seekTimer.start();
-    m_deferredStartTimer.start();
+    m_playback.BindGraph(m_gsensorGraph);
+    m_playback.SetDisplaysShown(m_gsensorEnabled, m_mapEnabled);
 }
 
 void MainWindow::InitEngine() {
-    if (!m_player.IsLoaded()) {
+    if (!m_playback.IsEngineLoaded()) {
         // The window still works without video; every engine call is then
         // skipped by the player itself.
         ShowUiMessageBox(this, StringId::EngineLoadFailed, StringId::WarningCaption);
         return;
     }
-    m_player.SetVideoWindow(m_videoSurface->winId());
-    m_player.AttachEvents(m_pendingSeekMs);
-    SetRateIndex(kNormalRateIndex);
+    m_playback.AttachVideoWindow(m_videoSurface->winId());
 }
 
 void MainWindow::SetUpPictures() {

@@ -1,25 +1,25 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <QDialog>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include "catalogviews.h"
+#include "folderscan.h"
+#include "jobrunner.h"
 #include "libvlcplayer.h"
+#include "playbackcontroller.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
-#include "responsiveprogress.h"
 #include "richtooltip.h"
 #include "stringids.h"
 #include "trackplotter.h"
@@ -45,7 +45,7 @@ class VolumeSlider;
 // top bar and window buttons and holds the video, the telemetry displays,
 // the lists, the map and the rows of picture buttons. It owns the catalog of
 // recordings and the media engine for its whole life.
-class MainWindow : public QDialog, public CatalogOwner, public UserQuestions {
+class MainWindow : public QWidget, public CatalogOwner {
     Q_OBJECT
 
 public:
@@ -57,15 +57,16 @@ public:
     // [UI] MAP_ENABLE.
     void ApplyMapEnabled(bool on) override;
     // Asks before a backup replaces a file at the destination.
-    bool ConfirmOverwrite(const std::string& path) override;
+    bool ConfirmOverwrite(const std::string& path);
 
     RecordingCatalog& Catalog() { return m_catalog; }
-    LibVlcPlayer& Player() { return m_player; }
+    PlaybackController& Playback() { return m_playback; }
     const RichToolTip& ToolTip() const { return m_toolTip; }
     bool IsMaximised() const { return m_maximised; }
     bool IsFullScreen() const { return m_fullScreen; }
     bool IsMapEnabled() const { return m_mapEnabled; }
-    int RateIndex() const { return m_rateIndex; }
+    // A folder is being scanned or recordings backed up.
+    bool HasJobRunning() const { return m_jobs.IsBusy(); }
 
     // OPEN: stops playback, asks for a folder and opens it.
     void OpenFolderCommand();
@@ -86,9 +87,6 @@ public slots:
     // The map type changed in the settings: the map page again.
     void OnMapChanged();
 
-    // Stops the player and stores the window's place; the window stays open.
-    void reject() override;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -98,7 +96,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -141,18 +138,15 @@ private:
     // km/h and mph in turn, kept in the settings.
     void ToggleSpeedUnit();
 
-    // mainwindow_engine.cpp: what the engine reports.
+    // mainwindow_engine.cpp: what the playback controller shows.
+    void ConnectPlayback();
     void OnEngineError();
-    void OnNoFix();
-    void OnPositionChanged(qint64 timeMs);
-    void OnTimeChanged(qint64 timeMs);
-    void OnPlayerState(LibVlcPlayer::State state, int mediaTag);
-    void OnPlayerEnd(int mediaTag);
-    void ShowFixResult(int syncResult);
+    void ShowSliderPosition(int position);
+    void SetPlayLook(bool showsPause);
 
     // mainwindow_files.cpp: SAVE, DEL, LOCK and KML.
     bool HasRecordingsElseSay();
-    void ReportFailures(StringId text);
+    void ReportFailures(StringId text, const FailureReport& failures);
     void SaveCheckedAs();
     void DeleteChecked();
     void UnlockChecked();
@@ -162,52 +156,21 @@ private:
     // The message after a KML or GPX export: saved or failed, with the path.
     void ReportTrackExport(bool ok, const std::string& path);
 
-    // mainwindow_playback.cpp: starting recordings and the transport.
-    void StartRecordingAt(int index);
-    void UpdateRateMarquee();
-    void StartMarqueeRefresh();
-    void OnMarqueeTick();
-    void OnDeferredStartTick();
-    void OnSeekTick();
-    void OnStartGuardElapsed();
-    void OnRecordingActivated(int index);
-    void OnRunActivated(int row);
-    // previous: the recording that was current, whose run's tracks may go.
-    void StartFromList(int index, int previous);
-    void OnSeekRequested(int position);
-    // The engine goes there on the next seek tick, the displays at once.
-    void RequestSeek(std::int64_t targetMs);
-    void OnVolumeMoved(int position);
-    void Play();
-    void Stop();
-    void Faster();
-    void Slower();
-    void SetRateIndex(int index);
-    void ToggleAutoPlayNext();
-    void ApplyMute();
+    // mainwindow_playback.cpp: the transport commands the window asks about.
     void TakeSnapshot();
-    // The place and time a snapshot carries: the frame's time and the fix
-    // the displays show.
-    SnapshotMetadata SnapshotFacts() const;
-    void Rotate180();
-    // Plays the open medium and, once the engine plays it, seeks to atMs
-    // and pauses there when pause is set.
-    void PlayThenSeek(std::int64_t atMs, bool pause);
-    void SetPlayLook(bool showsPause);
-    // Nothing starts by itself any more: the deferred start, the marquee
-    // refresh and a pause or seek waiting for the engine are dropped.
-    void CancelPendingStarts();
-    void ReleaseStartPending();
-    // Stops the engine and everything that would start it again, before a
-    // command that needs the files left alone.
-    void HaltPlayback();
-    int CurrentRecording() const;
+    void ApplyMute();
+    void ToggleAutoPlayNext();
+    void StepVolume(int step);
+    void OnVolumeMoved(int position);
 
     // mainwindow_open.cpp: OPEN and what is dropped on the window.
-    // Stops what plays for a new folder; false while the recordings listed
-    // are about to start.
-    bool BeginOpen();
     void OpenFolderStartingAt(QString folder, const QString& recording);
+    // The scan has ended: the catalog takes what it found, and the first
+    // recording (or the one asked for) starts half a second later.
+    void FinishOpen(FolderScan scan, const QString& recording);
+    // While a scan or a backup runs, the commands that would change the
+    // catalog or the files are greyed and refused.
+    void OnJobRunning(bool running);
 
     // mainwindow_keys.cpp: the window's keys, the order the Tab key follows,
     // and the names and descriptions assistive technologies read.
@@ -219,18 +182,15 @@ private:
     QString KeyHint(const QWidget* control) const;
     // The focused control takes the key for itself instead of the window.
     bool FocusKeepsKey(const QObject* focused, const QKeyEvent& key) const;
-    void SeekBy(std::int64_t deltaMs);
-    void StepVolume(int step);
-    void StartNeighbour(int step);
 
     // The catalog and the work done on its recordings, side by side.
     RecordingCatalog m_catalog;
     TrackPlotter m_tracks{m_catalog};
     RecordingFileOperations m_fileOperations{m_catalog, m_tracks};
-    // Written by the engine's threads; declared before the player, which
-    // holds on to it.
-    std::atomic<std::int64_t> m_pendingSeekMs{0};
-    LibVlcPlayer m_player;
+    PlaybackController m_playback;
+    // After the catalog and the engine: it ends a job still running before
+    // they go.
+    JobRunner m_jobs;
 
     GSensorGraph* m_gsensorGraph = nullptr;
     VideoFrame* m_videoFrame = nullptr;
@@ -279,13 +239,9 @@ private:
     bool m_maximised = false;
     bool m_fullScreen = false;
     bool m_reshowVideo = false;
-    int m_marqueeTicks = 10;
     // Left and top of the window and its client size, to return to from
     // maximised or full screen.
     QRect m_restoreRect;
-    int m_rateIndex = 7;
-    bool m_autoPlayNext = true;
-    bool m_rotate180 = false;
     bool m_mapEnabled = true;
     bool m_gsensorEnabled = true;
     Drag m_drag = Drag::None;
@@ -295,35 +251,12 @@ private:
     int m_mapHeight = 240;
     int m_groupListHeight = 120;
     int m_mapType = 0;
-    std::string m_currentPath;
-    QString m_currentFolder;
-    int m_deferredIndex = -1;
-    int m_deferredTicks = 0;
-
-    // libvlc 3 ignores a pause or a seek before the medium it was given is
-    // really playing: what to do on the engine's playing report.
-    struct OncePlaying {
-        int mediaTag = 0;
-        std::int64_t seekMs = 0;
-        bool pause = false;
-        // Asked to pause, waiting for the engine's paused report.
-        bool pausing = false;
-    };
-    std::optional<OncePlaying> m_oncePlaying;
-
-    std::unique_ptr<ResponsiveProgress> m_copyProgress;
-
     // Each window key and the control whose command it gives.
     struct WindowKey {
         QAction* action;
         const QWidget* control;
     };
     std::vector<WindowKey> m_windowKeys;
-
-    QTimer m_marqueeTimer;
-    QTimer m_seekTimer;
-    QTimer m_deferredStartTimer;
-    QTimer m_startGuardTimer;
 };
 
 }  // namespace tavrel

@@ -1,9 +1,10 @@
 // The window's own buttons and toggles: the map and G-sensor columns, the
 // configuration and about boxes, and closing.
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
+#include <QDialog>
 #include <QMenu>
 
 #include "aboutdialog.h"
@@ -12,9 +13,16 @@
 #include "languagetable.h"
 #include "mainwindow.h"
 #include "mapview.h"
+#include "picturebutton.h"
+#include "recordinglist.h"
+#include "runlist.h"
 #include "settingsdialog.h"
 #include "speedreadout.h"
+#include "statusboard.h"
 #include "stringmodule.h"
+#include "uimessagebox.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tavrel {
 
@@ -23,10 +31,11 @@ void MainWindow::ApplyMapEnabled(bool on) {
         return;
     }
     m_mapEnabled = on;
+    m_playback.SetDisplaysShown(m_gsensorEnabled, m_mapEnabled);
     ApplyLayout();
     m_mapView->setVisible(on);
     m_mapView->setEnabled(on);
-    AppSettings::Instance().WriteInt(u"UI", u"MAP_ENABLE", on ? 1 : 0);
+    AppSettings::Instance().WriteMapShown(on);
 }
 
 void MainWindow::ToggleMap() {
@@ -38,8 +47,9 @@ void MainWindow::ToggleMap() {
 void MainWindow::ToggleGSensor() {
     m_gsensorEnabled = !m_gsensorEnabled;
     m_gsensorGraph->setVisible(m_gsensorEnabled);
+    m_playback.SetDisplaysShown(m_gsensorEnabled, m_mapEnabled);
     ApplyLayout();
-    AppSettings::Instance().WriteInt(u"UI", u"GSNR_ENABLE", m_gsensorEnabled ? 1 : 0);
+    AppSettings::Instance().WriteGSensorShown(m_gsensorEnabled);
 }
 
 void MainWindow::ToggleSpeedUnit() {
@@ -72,45 +82,60 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     // they are offered here.
     const QString aboutItem = LoadPlatformString(StringId::AboutItem);
     if (event->pos().y() >= kContentTop || aboutItem.isEmpty()) {
-        QDialog::contextMenuEvent(event);
+        QWidget::contextMenuEvent(event);
         return;
     }
     QMenu menu(this);
     menu.addAction(LoadUiString(StringId::ConfigurationTip), this, &MainWindow::ShowSettings);
     menu.addAction(LoadUiString(StringId::GpxExportItem), this, &MainWindow::ExportGpxCommand);
+    // The half turn, for a camera mounted upside down; its button is hidden.
+    QAction* rotate = menu.addAction(LoadUiString(StringId::RotateTip) + KeyHint(m_rotateButton),
+                                     &m_playback, &PlaybackController::Rotate180);
+    rotate->setCheckable(true);
+    rotate->setChecked(m_playback.IsRotated());
     menu.addAction(aboutItem, this, &MainWindow::ShowAbout);
     menu.exec(event->globalPos());
 }
 
 void MainWindow::StopAndSaveWindowRect() {
-    if (m_player.IsLoaded()) {
-        m_player.Stop();
-    }
-    const QRect frame = frameGeometry();
-    const AppSettings& settings = AppSettings::Instance();
-    settings.WriteInt(u"WINPOS", u"LEFT", frame.left());
-    settings.WriteInt(u"WINPOS", u"TOP", frame.top());
-    settings.WriteInt(u"WINPOS", u"RIGHT", frame.x() + frame.width());
-    settings.WriteInt(u"WINPOS", u"BOTTOM", frame.y() + frame.height());
-}
-
-void MainWindow::reject() {
-    StopAndSaveWindowRect();
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape would end a dialog; this one closes only on purpose.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    m_playback.Halt();
+    AppSettings::Instance().SaveWindowRect(frameGeometry());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A backup stops only when the user says so: the recordings copied stay,
+    // the one being copied leaves nothing behind. A scan is let finish.
+    if (m_jobs.IsBusy() && m_statusBoard->isVisible()) {
+        if (ShowUiMessageBox(this, StringId::StopBackupQuestion, StringId::WarningCaption,
+                             MessageBoxButtons::OkCancel,
+                             MessageBoxIcon::Exclamation) != MessageBoxAnswer::Ok) {
+            event->ignore();
+            return;
+        }
+        m_jobs.RequestStop();
+    }
+    m_jobs.Finish();
     StopAndSaveWindowRect();
-    done(QDialog::Rejected);
     event->accept();
+}
+
+void MainWindow::OnJobRunning(bool running) {
+    // Greyed, so that the user sees why a click does nothing; the lists take
+    // no double click or Enter, and the keys for OPEN and the neighbouring
+    // recordings rest.
+    for (PictureButton* button : {m_openButton, m_saveAsButton, m_deleteButton, m_unlockButton}) {
+        button->setEnabled(!running);
+        button->SetLook(button->ShowAlt(), running);
+    }
+    m_runList->setEnabled(!running);
+    m_recordingList->setEnabled(!running);
+    for (const WindowKey& key : m_windowKeys) {
+        const QString name = key.action->objectName();
+        if (name == u"openKey"_s || name == u"previousRecordingKey"_s ||
+            name == u"nextRecordingKey"_s) {
+            key.action->setEnabled(!running);
+        }
+    }
 }
 
 }  // namespace tavrel

@@ -3,6 +3,9 @@
 // current run as GPX.
 
 #include <QFileInfo>
+#include <QMetaObject>
+
+#include <memory>
 
 #include "documentsfolder.h"
 #include "filedialogs.h"
@@ -11,10 +14,50 @@
 #include "languagetable.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "statusboard.h"
 #include "stringids.h"
 #include "uimessagebox.h"
 
 namespace tavrel {
+
+namespace {
+
+// The status board as a backup on the job's thread sees it: its figures
+// travel to the window's thread as the job's progress.
+class QueuedBoard : public StatusBoardView {
+public:
+    explicit QueuedBoard(JobRunner& jobs) : m_jobs(jobs) {}
+    void SetProgress(int percent) override { m_jobs.ReportProgress(percent); }
+    // The window hides the board when the job has ended.
+    void HideBoard() override {}
+
+private:
+    JobRunner& m_jobs;
+};
+
+// The overwrite question, put on the window's thread while the backup waits
+// for the answer. A backup told to stop asks nothing more.
+class QueuedQuestions : public UserQuestions {
+public:
+    QueuedQuestions(MainWindow& window, const std::atomic<bool>& stopRequested)
+        : m_window(window), m_stopRequested(stopRequested) {}
+    bool ConfirmOverwrite(const std::string& path) override {
+        if (m_stopRequested.load()) {
+            return false;
+        }
+        bool replace = false;
+        QMetaObject::invokeMethod(
+            &m_window, [&] { replace = m_window.ConfirmOverwrite(path); },
+            Qt::BlockingQueuedConnection);
+        return replace;
+    }
+
+private:
+    MainWindow& m_window;
+    const std::atomic<bool>& m_stopRequested;
+};
+
+}  // namespace
 
 bool MainWindow::ConfirmOverwrite(const std::string& path) {
     return ShowUiMessageBox(this, StringId::OverwriteQuestion, StringId::OverwriteCaption,
@@ -30,8 +73,7 @@ bool MainWindow::HasRecordingsElseSay() {
     return false;
 }
 
-void MainWindow::ReportFailures(StringId text) {
-    const FailureReport& failures = m_fileOperations.Failures();
+void MainWindow::ReportFailures(StringId text, const FailureReport& failures) {
     if (failures.count == 0) {
         return;
     }
@@ -39,10 +81,10 @@ void MainWindow::ReportFailures(StringId text) {
 }
 
 void MainWindow::SaveCheckedAs() {
-    if (!HasRecordingsElseSay()) {
+    if (m_jobs.IsBusy() || !HasRecordingsElseSay()) {
         return;
     }
-    HaltPlayback();
+    m_playback.Halt();
     FolderPicker picker(this, LoadUiString(StringId::SelectFolder));
     if (picker.exec() != FolderPicker::Ok) {
         return;
@@ -53,18 +95,36 @@ void MainWindow::SaveCheckedAs() {
                          MessageBoxButtons::Ok, MessageBoxIcon::Exclamation);
         return;
     }
-    if (!m_fileOperations.CopyCheckedTo(destination.toStdString())) {
+    std::vector<BackupItem> items = m_fileOperations.CheckedBackupItems();
+    if (items.empty()) {
         ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
         return;
     }
-    ReportFailures(StringId::CopyFailed);
+    // The backup holds its own list of files and never the catalog, and runs
+    // on the job's thread; the board follows by queued signals, and a file
+    // to be replaced is asked about here, on the window's thread.
+    auto backup = std::make_shared<RecordingBackup>(std::move(items));
+    auto board = std::make_shared<QueuedBoard>(m_jobs);
+    auto questions = std::make_shared<QueuedQuestions>(*this, m_jobs.StopFlag());
+    backup->BindStatusBoard(board.get());
+    backup->BindQuestions(questions.get());
+    backup->BindStopFlag(&m_jobs.StopFlag());
+    m_statusBoard->SetProgress(0);
+    m_jobs.Start([backup, destination = destination.toStdString()] { backup->CopyTo(destination); },
+                 [this](int percent) { m_statusBoard->SetProgress(percent); },
+                 [this, backup, board, questions] {
+                     m_statusBoard->HideBoard();
+                     if (!backup->WasStopped()) {
+                         ReportFailures(StringId::CopyFailed, backup->Failures());
+                     }
+                 });
 }
 
 void MainWindow::DeleteChecked() {
-    if (!HasRecordingsElseSay()) {
+    if (m_jobs.IsBusy() || !HasRecordingsElseSay()) {
         return;
     }
-    HaltPlayback();
+    m_playback.Halt();
     if (ShowUiMessageBox(this, StringId::DeleteQuestion, StringId::DeleteCaption,
                          MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok) {
         return;
@@ -73,19 +133,19 @@ void MainWindow::DeleteChecked() {
         ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
         return;
     }
-    ReportFailures(StringId::DeleteFailed);
+    ReportFailures(StringId::DeleteFailed, m_fileOperations.Failures());
 }
 
 void MainWindow::UnlockChecked() {
     // Unlocking touches only the files' permissions: playback goes on.
-    if (!HasRecordingsElseSay()) {
+    if (m_jobs.IsBusy() || !HasRecordingsElseSay()) {
         return;
     }
     if (!m_fileOperations.UnlockChecked()) {
         ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
         return;
     }
-    ReportFailures(StringId::UnlockFailed);
+    ReportFailures(StringId::UnlockFailed, m_fileOperations.Failures());
 }
 
 void MainWindow::ExportKmlCommand() {

@@ -60,19 +60,23 @@ void MainWindow::CreateKeys() {
     const Key keys[] = {
         {"playPauseKey", Keys{Qt::Key_Space}, m_playButton, false,
          [this] { m_playButton->click(); }},
+        // Enter is PLAY's wherever no list, button or read-out takes it.
+        {"playKey", Keys{Qt::Key_Return, Qt::Key_Enter}, nullptr, false,
+         [this] { m_playButton->click(); }},
         {"seekBackKey", Keys{Qt::Key_Left}, m_positionSlider, true,
-         [this] { SeekBy(-kShortSeekMs); }},
+         [this] { m_playback.SeekBy(-kShortSeekMs); }},
         {"seekForwardKey", Keys{Qt::Key_Right}, m_positionSlider, true,
-         [this] { SeekBy(kShortSeekMs); }},
+         [this] { m_playback.SeekBy(kShortSeekMs); }},
         {"longSeekBackKey", Keys{Qt::SHIFT | Qt::Key_Left}, m_positionSlider, true,
-         [this] { SeekBy(-kLongSeekMs); }},
+         [this] { m_playback.SeekBy(-kLongSeekMs); }},
         {"longSeekForwardKey", Keys{Qt::SHIFT | Qt::Key_Right}, m_positionSlider, true,
-         [this] { SeekBy(kLongSeekMs); }},
+         [this] { m_playback.SeekBy(kLongSeekMs); }},
         {"volumeUpKey", Keys{Qt::Key_Up}, m_volumeSlider, true,
          [this] { StepVolume(kVolumeStep); }},
         {"volumeDownKey", Keys{Qt::Key_Down}, m_volumeSlider, true,
          [this] { StepVolume(-kVolumeStep); }},
         {"muteKey", Keys{Qt::Key_M}, m_muteButton, false, [this] { m_muteButton->click(); }},
+        {"rotateKey", Keys{Qt::Key_R}, m_rotateButton, false, [this] { m_playback.Rotate180(); }},
         {"fullScreenKey", Keys{Qt::Key_F, Qt::Key_F11}, m_videoSurface, false,
          [this] { ToggleFullScreen(); }},
         // Escape never closes the window nor stops playback.
@@ -85,9 +89,9 @@ void MainWindow::CreateKeys() {
         {"openKey", Keys{Qt::CTRL | Qt::Key_O}, m_openButton, false,
          [this] { m_openButton->click(); }},
         {"previousRecordingKey", Keys{Qt::Key_PageUp}, m_recordingList, false,
-         [this] { StartNeighbour(-1); }},
+         [this] { m_playback.StartNeighbour(-1); }},
         {"nextRecordingKey", Keys{Qt::Key_PageDown}, m_recordingList, false,
-         [this] { StartNeighbour(1); }},
+         [this] { m_playback.StartNeighbour(1); }},
     };
     for (const Key& key : keys) {
         auto* action = new QAction(this);
@@ -107,8 +111,15 @@ bool MainWindow::FocusKeepsKey(const QObject* focused, const QKeyEvent& key) con
     // A list moves its current row with the arrows; the window still seeks
     // with Left and Right (the lists only scroll sideways with them) and
     // changes the recording with Page Up and Page Down.
+    const bool enter = IsPlain(key, Qt::Key_Return) || IsPlain(key, Qt::Key_Enter);
     if ((focused == m_runList || focused == m_recordingList) &&
-        (IsPlain(key, Qt::Key_Up) || IsPlain(key, Qt::Key_Down))) {
+        (IsPlain(key, Qt::Key_Up) || IsPlain(key, Qt::Key_Down) || enter)) {
+        return true;
+    }
+    // The read-out switches its unit with Enter, as a button Tab reached
+    // is pressed by it.
+    if (enter && (focused == m_speedReadout || (qobject_cast<const PictureButton*>(focused) &&
+                                                testAttribute(Qt::WA_KeyboardFocusChange)))) {
         return true;
     }
     // Space presses the button the user reached with Tab, ticks the run and
@@ -156,7 +167,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             // Enter presses the button Tab reached, as Space does; elsewhere it
-            // stays the play button's, the window's default.
+            // is the window's play key.
             auto* button = qobject_cast<PictureButton*>(watched);
             if (button != nullptr && enter && testAttribute(Qt::WA_KeyboardFocusChange)) {
                 button->click();
@@ -167,37 +178,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void MainWindow::SeekBy(std::int64_t deltaMs) {
-    const std::int64_t lengthMs = m_player.GetLength();
-    if (CurrentRecording() == -1 || lengthMs <= 0) {
-        return;
-    }
-    // Presses faster than the seek tick add up.
-    const std::int64_t pendingMs = m_pendingSeekMs.load();
-    const std::int64_t fromMs =
-        pendingMs != 0 ? pendingMs : std::max<std::int64_t>(0, m_player.GetTime());
-    // A pending seek of 0 is none: the start of the recording is its first
-    // millisecond.
-    const std::int64_t targetMs = std::clamp<std::int64_t>(fromMs + deltaMs, 1, lengthMs);
-    m_positionSlider->setValue(SliderPosition(targetMs, lengthMs));
-    RequestSeek(targetMs);
-}
-
-void MainWindow::StepVolume(int step) {
-    // The slider keeps to its range; the engine gets what the slider shows.
-    m_volumeSlider->setValue(m_volumeSlider->value() + step);
-    OnVolumeMoved(m_volumeSlider->value());
-}
-
-void MainWindow::StartNeighbour(int step) {
-    const int next = CurrentRecording() + step;
-    if (next < 0 || next >= static_cast<int>(m_catalog.Files().size())) {
-        return;
-    }
-    OnRecordingActivated(next);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::SetFocusOrder() {

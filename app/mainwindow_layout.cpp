@@ -125,7 +125,7 @@ void MainWindow::ShowControls(bool show) {
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
+    QWidget::resizeEvent(event);
     if (size().isEmpty()) {
         return;
     }
@@ -140,7 +140,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
+    QWidget::changeEvent(event);
     // Coming back from minimised brings no new size on X11: the window's
     // state tells instead.
     if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
@@ -191,7 +191,7 @@ MainWindow::Drag MainWindow::DragAt(QPoint point) const {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(event);
+        QWidget::mousePressEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
@@ -269,7 +269,7 @@ void MainWindow::DragTo(QPoint point) {
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_drag == Drag::None) {
-        QDialog::mouseReleaseEvent(event);
+        QWidget::mouseReleaseEvent(event);
         return;
     }
     if (m_drag == Drag::Grip) {
@@ -284,7 +284,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        QDialog::mouseDoubleClickEvent(event);
+        QWidget::mouseDoubleClickEvent(event);
         return;
     }
     // The read-out leaves its double click to the window, which keeps the
@@ -320,14 +320,12 @@ void MainWindow::Minimise() {
 }
 
 void MainWindow::ToggleFullScreen() {
-    if (m_catalog.Files().empty()) {
+    // Full screen is for watching a recording; leaving it always works,
+    // whatever the catalog holds now.
+    if (!m_fullScreen && m_catalog.Files().empty()) {
         return;
     }
-    const bool loaded = m_player.IsLoaded();
-    const bool wasPaused = loaded && m_player.IsPaused();
-    if (!wasPaused && loaded) {
-        m_player.Pause();
-    }
+    const bool wasPlaying = m_playback.PauseIfPlaying();
     if (!m_fullScreen) {
         m_restoreRect = QRect(pos(), m_clientSize);
         m_fullScreen = true;
@@ -345,9 +343,7 @@ void MainWindow::ToggleFullScreen() {
         raise();
         show();
     }
-    if (!wasPaused && loaded) {
-        m_player.Play();
-    }
+    m_playback.ResumeIfWasPlaying(wasPlaying);
 }
 
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 // OPEN: the folder of recordings to show, from the folder dialog, from the
 // command line or dropped on the window, with a recording dropped to start.
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,11 +14,11 @@
 
 #include "appsettings.h"
 #include "filedialogs.h"
+#include "folderscan.h"
 #include "languagetable.h"
 #include "mainwindow.h"
-#include "playbackrules.h"
 #include "recordingname.h"
-#include "startpending.h"
+#include "recordingscanner.h"
 #include "stringids.h"
 #include "uimessagebox.h"
 #include "videosurface.h"
@@ -25,9 +26,6 @@
 namespace tavrel {
 
 namespace {
-
-// Ticks of the deferred start timer before the first recording starts.
-constexpr int kFirstRecordingTicks = 5;
 
 // What a path opens: a folder, or the folder of a file the camera's naming
 // rules take for a recording (with that recording).
@@ -64,18 +62,8 @@ QString DraggedPath(const QMimeData* data) {
 
 }  // namespace
 
-bool MainWindow::BeginOpen() {
-    // The recordings listed now are about to start: not before they did.
-    if (!m_catalog.Files().empty() && g_startPending.load() != 0) {
-        return false;
-    }
-    HaltPlayback();
-    SetRateIndex(kNormalRateIndex);
-    return true;
-}
-
 void MainWindow::OpenFolderCommand() {
-    if (!BeginOpen()) {
+    if (m_jobs.IsBusy() || !m_playback.BeginOpen()) {
         return;
     }
     FolderPicker picker(this, LoadUiString(StringId::SelectFolder),
@@ -92,7 +80,7 @@ void MainWindow::OpenFolder(QString folder) {
 
 bool MainWindow::OpenPath(const QString& path) {
     const std::optional<Opening> opening = WhatOpens(path);
-    if (!opening || !BeginOpen()) {
+    if (!opening || m_jobs.IsBusy() || !m_playback.BeginOpen()) {
         return false;
     }
     OpenFolderStartingAt(opening->folder, opening->recording);
@@ -101,20 +89,34 @@ bool MainWindow::OpenPath(const QString& path) {
 
 void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) {
     AppSettings::Instance().SetLastFolder(folder);
-    g_startPending.store(1);
-    m_startGuardTimer.start();
-    m_currentFolder = folder;
+    m_playback.HoldStartsForOpen();
     if (folder.isEmpty()) {
-        ReleaseStartPending();
+        m_playback.StartAfterOpen(-1);
         return;
     }
 
     m_catalog.ClearCatalog();
+    m_catalog.Telemetry().RepaintGraphNow();
     m_videoSurface->SetOverlayShown(true);
-    m_catalog.FillFromFolder(folder.toStdString());
-    // The counter skips frames while it rises; the count it ends on shows.
-    m_videoSurface->ShowFinalScanCounter(m_catalog.ScanCount());
+    // The scan runs on the job's thread into a result of its own; the
+    // catalog takes it on this thread once it is complete.
+    auto scan = std::make_shared<FolderScan>();
+    const std::string path = folder.toStdString();
+    m_jobs.Start(
+        [this, scan, path] {
+            *scan = ScanFolder(path, RecordingScanner::kDefaultReaders,
+                               [this](int before) { m_jobs.ReportProgressAtPace(before + 1); });
+        },
+        [this](int count) { m_videoSurface->ShowScanCounter(count); },
+        [this, scan, recording] { FinishOpen(std::move(*scan), recording); });
+}
+
+void MainWindow::FinishOpen(FolderScan scan, const QString& recording) {
+    // The count the scan ended on shows, whatever the pace of the reports.
+    m_videoSurface->ShowScanCounter(scan.examinedCount);
+    m_videoSurface->repaint();
     m_videoSurface->SetOverlayShown(false);
+    m_catalog.AdoptScan(std::move(scan));
     // An unreadable folder is never mistaken for an empty one: the lists show
     // what could be read, and the box says what could not.
     const std::vector<std::string>& unreadable = m_catalog.UnreadableFolders();
@@ -124,7 +126,7 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
     }
     const int count = static_cast<int>(m_catalog.Files().size());
     if (count == 0) {
-        ReleaseStartPending();
+        m_playback.StartAfterOpen(-1);
         return;
     }
 
@@ -141,12 +143,12 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
     }
     m_tracks.ClearGroupTracks();
     m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(first));
-    m_deferredIndex = first;
-    m_deferredTicks = kFirstRecordingTicks;
+    m_playback.StartAfterOpen(first);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (WhatOpens(DraggedPath(event->mimeData()))) {
+    // While a scan or a backup runs, the cursor says nothing can be dropped.
+    if (!m_jobs.IsBusy() && WhatOpens(DraggedPath(event->mimeData()))) {
         event->acceptProposedAction();
     }
 }

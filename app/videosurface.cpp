@@ -1,6 +1,5 @@
 #include "videosurface.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,10 +12,6 @@ namespace {
 
 constexpr int kOverlayTop = 10;
 constexpr int kOverlayEmSize = 72;
-// A scan counts thousands of files a second. Ten counts a second read as a
-// steady rise, and each costs the scan a paint of large outlined digits.
-constexpr qint64 kCounterIntervalMs = 100;
-
 }  // namespace
 
 VideoSurface::VideoSurface(QWidget* parent) : QWidget(parent) {
@@ -32,32 +27,15 @@ void VideoSurface::SetOverlayShown(bool shown) {
     m_overlayShown = shown;
     if (shown) {
         m_scanCounter = 0;
-        m_lastCounterPaint.invalidate();
     }
-    repaint();
-}
-
-void VideoSurface::ShowFinalScanCounter(int count) {
-    m_scanCounter = count;
-    repaint();
-    m_lastCounterPaint.start();
+    update();
 }
 
 void VideoSurface::ShowScanCounter(int count) {
-    // The scan's first report is the 0 already shown; its first file shows
-    // at once, later ones at the pace above.
-    const bool changed = count != m_scanCounter;
-    m_scanCounter = count;
-    if (!changed ||
-        (m_lastCounterPaint.isValid() && m_lastCounterPaint.elapsed() < kCounterIntervalMs)) {
-        return;
+    if (count != m_scanCounter) {
+        m_scanCounter = count;
+        update();
     }
-    // The scan holds the user-interface thread: the count is painted now,
-    // and the window composes it (and answers the desktop) before the scan
-    // goes on. The user's input waits until the scan has ended.
-    repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_lastCounterPaint.start();
 }
 
 bool VideoSurface::event(QEvent* event) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "catalogviews.h"
@@ -20,10 +19,9 @@ public:
     // new count at 0.
     void SetOverlayShown(bool shown);
     bool IsOverlayShown() const { return m_overlayShown; }
-    // Painted at once when it changed, at most ten times a second.
+    // Painted with the next frame when it changed. The scan runs on a
+    // thread of its own and reports at its own pace.
     void ShowScanCounter(int count) override;
-    // The count a scan ended with, painted at once.
-    void ShowFinalScanCounter(int count);
     int ScanCounter() const { return m_scanCounter; }
 
 signals:
@@ -42,7 +40,6 @@ protected:
 private:
     bool m_overlayShown = false;
     int m_scanCounter = 0;
-    QElapsedTimer m_lastCounterPaint;
 };
 
 }  // namespace tavrel

@@ -398,12 +398,13 @@ public:
           m_window(window),
           m_options(options),
           m_canDropCache(canDropCache) {
-        QObject::connect(&window.Player(), &LibVlcPlayer::timeChanged, &application, [this] {
-            if (m_awaitingReport) {
-                m_firstReportAt = Clock::now();
-                m_awaitingReport = false;
-            }
-        });
+        QObject::connect(&window.Playback().Player(), &LibVlcPlayer::timeChanged, &application,
+                         [this] {
+                             if (m_awaitingReport) {
+                                 m_firstReportAt = Clock::now();
+                                 m_awaitingReport = false;
+                             }
+                         });
     }
 
     // Figure 4: memory held after OPEN of the big folder, over an empty one.
@@ -463,8 +464,8 @@ public:
         RunEventsFor(kPlaybackMs);
         m_application.StopRecording();
         m_playedSeconds = MsBetween(start, Clock::now()) / 1000;
-        m_playbackEndMs = m_window.Player().GetTime();
-        m_window.Player().Stop();
+        m_playbackEndMs = m_window.Playback().Player().GetTime();
+        m_window.Playback().Player().Stop();
         RunEventsFor(kSettleMs);
     }
 
@@ -631,7 +632,7 @@ private:
     // its folder dialog, so that no report of an earlier recording counts.
     double TimeToFirstReport(const fs::path& folder, bool cold) {
         RunEventsFor(kPastDeferredStartMs);
-        m_window.Player().Stop();
+        m_window.Playback().Player().Stop();
         RunEventsFor(kSettleMs * 2);
         if (cold) {
             DropPageCache();
@@ -694,11 +695,11 @@ int RunInScratch(const Options& options, const fs::path& scratch, char* programN
     });
 
     MainWindow window;
-    if (!window.Player().IsLoaded()) {
+    if (!window.Playback().Player().IsLoaded()) {
         std::fprintf(stderr, "window_bench: %s could not be loaded\n", kEngineLibrary);
         return 1;
     }
-    application.Watch(window.Player());
+    application.Watch(window.Playback().Player());
     Bench bench(application, window, options, canDropCache);
     window.show();
     // The map page loads in the background; let it finish first.

@@ -90,6 +90,8 @@ enum class StringId : uint {
     GpxExportItem = 212,
     // A snapshot the engine or the disk did not make.
     SnapshotFailed = 213,
+    // Closing the window while a backup runs.
+    StopBackupQuestion = 214,
 };
 
 constexpr uint Number(StringId id) {

@@ -9,7 +9,6 @@
 
 #include "libvlcplayer.h"
 #include "logging.h"
-#include "startpending.h"
 
 namespace tavrel {
 
@@ -74,7 +73,6 @@ void OnEngineEvent(const libvlc_event_t* event, void* context) {
                     emit player->timeChanged(timeMs);
                     emit player->positionChanged(timeMs);
                 });
-                g_startPending.store(0);
             }
             break;
         default:

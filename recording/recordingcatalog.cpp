@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "calendartime.h"
-
 namespace tavrel {
 
 namespace {
@@ -55,63 +53,29 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
     ClearCatalog();
     m_telemetry.RepaintGraphNow();
     m_scanCount = 0;
-    m_hasGps = false;
-    m_unreadableFolders.clear();
-    // Once for the whole scan, and again for every scan: a zone changed
-    // while the viewer runs is honoured from the next one on.
-    ReadLocalTimeZone();
-
-    std::string root = folder;
-    if (!root.empty() && root.back() != '/') {
-        root += '/';
-    }
-    RecordingScanner scanner(m_scanReaders,
-                             [this, &root](ScannedFile& file) { TakeScannedFile(file, root); });
-    const FolderWalkResult walk = WalkFolder(folder, [&scanner](const FolderEntry& entry) {
-        if (!entry.isFolder) {
-            scanner.Add(entry);
+    return AdoptScan(ScanFolder(folder, m_scanReaders, [this](int count) {
+        if (m_videoSurface != nullptr) {
+            m_videoSurface->ShowScanCounter(count);
         }
-    });
-    scanner.Finish();
-    for (const std::string& relativeFolder : walk.unreadableFolders) {
-        m_unreadableFolders.push_back(root + relativeFolder);
-    }
-    if (!walk.rootFound || !walk.rootListed) {
+    }));
+}
+
+int RecordingCatalog::AdoptScan(FolderScan scan) {
+    ClearCatalog();
+    m_scanCount = scan.examinedCount;
+    m_hasGps = scan.hasGps;
+    m_unreadableFolders = std::move(scan.unreadableFolders);
+    if (!scan.opened) {
         return 0;
     }
+    m_files = std::move(scan.files);
     if (m_owner != nullptr) {
         m_owner->ApplyMapEnabled(m_hasGps);
     }
     if (!m_files.empty()) {
-        // Stable, so recordings with equal start times keep the order in which
-        // the walk met them and every scan of a folder lists them alike.
-        std::stable_sort(m_files.begin(), m_files.end(),
-                         [](const RecordingEntry& a, const RecordingEntry& b) {
-                             return a.info.startTime < b.info.startTime;
-                         });
         BuildGroups();
     }
     return 1;
-}
-
-void RecordingCatalog::TakeScannedFile(ScannedFile& file, const std::string& root) {
-    if (file.examined && file.readResult == 0) {
-        RecordingEntry recording;
-        // A link is never locked: deleting it removes the link alone.
-        recording.lockFlags = LockFlagsOf(file.name, !file.isLink && IsReadOnlyMode(file.mode));
-        recording.name = std::move(file.name);
-        recording.rootFolder = root;
-        recording.relativeFolder = std::move(file.relativeFolder);
-        recording.info = file.info;
-        if (recording.info.gpsOffset != 0 && recording.info.gpsSize != 0) {
-            m_hasGps = true;
-        }
-        m_files.push_back(std::move(recording));
-    }
-    if (m_videoSurface != nullptr) {
-        m_videoSurface->ShowScanCounter(m_scanCount);
-    }
-    ++m_scanCount;
 }
 
 void RecordingCatalog::BuildGroups() {

@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "catalogviews.h"
-#include "folderwalk.h"
+#include "folderscan.h"
+#include "recordingentry.h"
 #include "recordinginfo.h"
 #include "recordingname.h"
 #include "recordingscanner.h"
 #include "recordingtelemetry.h"
 
 namespace tavrel {
-
-struct RecordingEntry {
-    int groupStart = 0;  // 1 when this recording begins a group
-    std::uint32_t lockFlags = 0;
-    std::string name;
-    std::string rootFolder;      // the opened folder, ending with "/"
-    std::string relativeFolder;  // each level followed by "/"; empty in the root
-    RecordingInfo info;
-};
 
 struct RecordingGroup {
     int number = 0;
@@ -97,6 +89,10 @@ public:
     // calling thread, in the order the walk meets the files, whatever
     // threads read them.
     int FillFromFolder(const std::string& folder);
+    // Takes what a scan found (ScanFolder, perhaps run on another thread) as
+    // FillFromFolder does after its scan; 0 when the folder could not be
+    // opened (the catalog is then empty), else 1.
+    int AdoptScan(FolderScan scan);
     // Reading threads of the next scans; 0 reads one file at a time on the
     // calling thread. Either way the catalog comes out the same.
     void SetScanReaders(int readers) { m_scanReaders = readers; }
@@ -147,7 +143,6 @@ public:
     bool HasGps() const { return m_hasGps; }
 
 private:
-    void TakeScannedFile(ScannedFile& file, const std::string& root);
     void DeleteAllListRows();
     void SetCurrentRowsHighlighted(bool highlighted);
 

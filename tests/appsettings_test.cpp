@@ -91,8 +91,8 @@ TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefault) {
     EXPECT_EQ(settings.LanguageIndex(), kEnglishLanguageIndex);
     EXPECT_EQ(settings.LanguageId(), kEnglishLangId);
     EXPECT_EQ(settings.ReadMapType(), 0);
-    EXPECT_EQ(settings.ReadInt(u"UI", u"MAP_ENABLE", 1), 1);
-    EXPECT_EQ(settings.ReadInt(u"UI", u"GSNR_ENABLE", 1), 1);
+    EXPECT_TRUE(settings.ReadMapShown());
+    EXPECT_TRUE(settings.ReadGSensorShown());
     EXPECT_EQ(settings.GetLastFolder(), QString());
     EXPECT_EQ(settings.LoadWindowRect(kFullHd), QRect(0, 0, 800, 560));
     EXPECT_EQ(settings.LoadWindowRect(QSize(640, 480)), QRect(0, 0, 640, 480));
@@ -145,7 +145,7 @@ TEST_F(AppSettingsTest, OtherwiseTheFirstWriteMakesItInTheConfigurationFolder) {
 
         AppSettings settings;
         EXPECT_EQ(settings.IniPath(), ToQString(c.expected));
-        EXPECT_EQ(settings.WriteInt(u"UI", u"MAP", 1), c.writable);
+        EXPECT_EQ(settings.WriteMapType(1), c.writable);
         if (c.writable) {
             EXPECT_EQ(ReadText(c.expected), "[UI]\nMAP=1\n");
             EXPECT_EQ(settings.ReadMapType(), 1);
@@ -159,7 +159,7 @@ TEST_F(AppSettingsTest, AFolderNamedLikeTheFileIsNoSettingsFile) {
     std::filesystem::create_directory(m_workingFile);
     AppSettings settings;
     EXPECT_EQ(settings.IniPath(), ToQString(m_file));
-    EXPECT_TRUE(settings.WriteInt(u"UI", u"MAP", 1));
+    EXPECT_TRUE(settings.WriteMapType(1));
     EXPECT_TRUE(std::filesystem::is_regular_file(m_file));
 }
 
@@ -235,10 +235,7 @@ TEST(FitWindowRectTest, StoredRectangleIsMadeLargeEnoughAndMovedOntoTheScreen) {
 
 TEST_F(AppSettingsTest, WindowRectIsReadFromWinposAndFitted) {
     AppSettings settings;
-    settings.WriteInt(u"WINPOS", u"LEFT", 5000);
-    settings.WriteInt(u"WINPOS", u"TOP", 300);
-    settings.WriteInt(u"WINPOS", u"RIGHT", 5800);
-    settings.WriteInt(u"WINPOS", u"BOTTOM", 900);
+    settings.SaveWindowRect(QRect(5000, 300, 800, 600));
     EXPECT_EQ(settings.LoadWindowRect(kFullHd), QRect(1120, 300, 800, 600));
     // No application, so no screen to measure: the smallest window.
     EXPECT_EQ(settings.LoadWindowRect(), QRect(0, 0, 800, 560));
@@ -303,16 +300,12 @@ TEST_F(AppSettingsTest, ASessionKeepsForeignKeysAndTheOrderOfTheFile) {
               "Theme=dark\n");
     AppSettings settings;
     settings.ReadMapType();
-    settings.WriteInt(u"UI", u"MAP_ENABLE", 0);
+    settings.WriteMapShown(false);
     QString folder = ToQString(m_folder / "card");
     settings.SetLastFolder(folder);
     settings.SetLanguage(0);
     // As the main window stores its rectangle when it closes.
-    const std::pair<const char16_t*, int> edges[] = {
-        {u"LEFT", 10}, {u"TOP", 20}, {u"RIGHT", 830}, {u"BOTTOM", 600}};
-    for (const auto& [key, value] : edges) {
-        settings.WriteInt(u"WINPOS", QStringView(key), value);
-    }
+    settings.SaveWindowRect(QRect(10, 20, 820, 580));
     EXPECT_EQ(ReadText(m_file),
               "; settings of the viewer\n"
               "[WINPOS]\n"
@@ -340,12 +333,12 @@ TEST_F(AppSettingsTest, AnUnwritableWorkingDirectoryIsIgnored) {
     std::filesystem::remove_all(m_folder);
 
     // The file chosen stays chosen: its settings do not move elsewhere.
-    EXPECT_FALSE(settings.WriteInt(u"UI", u"MAP_ENABLE", 0));
+    EXPECT_FALSE(settings.WriteMapShown(false));
     EXPECT_FALSE(settings.SetLanguage(0));
     EXPECT_EQ(settings.LanguageIndex(), 0);
     QString folder = u"/"_s;
     EXPECT_FALSE(settings.SetLastFolder(folder));
-    EXPECT_EQ(settings.ReadInt(u"UI", u"MAP_ENABLE", 1), 1);
+    EXPECT_TRUE(settings.ReadMapShown());
     EXPECT_EQ(settings.GetLastFolder(), QString());
     EXPECT_FALSE(std::filesystem::exists(m_folder));
     EXPECT_FALSE(std::filesystem::exists(m_file));
@@ -355,7 +348,7 @@ TEST_F(AppSettingsTest, AnUnwritableWorkingDirectoryIsIgnored) {
     const bool rootFileBefore = std::filesystem::exists("/Orlin.ini");
     AppSettings homeless;
     EXPECT_EQ(homeless.IniPath(), ToQString(m_file));
-    EXPECT_TRUE(homeless.WriteInt(u"UI", u"MAP", 0));
+    EXPECT_TRUE(homeless.WriteMapType(0));
     EXPECT_TRUE(std::filesystem::exists(m_file));
     EXPECT_EQ(std::filesystem::exists("/Orlin.ini"), rootFileBefore);
 }

@@ -18,7 +18,6 @@
 #include "libvlcplayer.h"
 #include "playersignallog.h"
 #include "qtsupport/runevents.h"
-#include "startpending.h"
 
 namespace tavrel {
 namespace {
@@ -50,41 +49,29 @@ TEST(EngineEventsTest, EachEventQueuesItsSignalsAndWritesItsFields) {
         std::int64_t pendingSeekBefore;
         std::vector<PlayerSignal> queued;
         std::int64_t pendingSeekAfter;
-        int startPendingAfter;
     };
     // Times travel as unsigned 32-bit milliseconds, as the displays take them.
     const libvlc_time_t longTime = (libvlc_time_t{1} << 32) + 61'234;
     const Case cases[] = {
-        {"opening", Event(libvlc_MediaPlayerOpening), 700, {Opening()}, 0, 1},
-        {"stopped", Event(libvlc_MediaPlayerStopped), 700, {Stopped()}, 700, 1},
-        {"playing", Event(libvlc_MediaPlayerPlaying), 700, {Playing()}, 700, 1},
-        {"paused", Event(libvlc_MediaPlayerPaused), 700, {Paused()}, 0, 1},
+        {"opening", Event(libvlc_MediaPlayerOpening), 700, {Opening()}, 0},
+        {"stopped", Event(libvlc_MediaPlayerStopped), 700, {Stopped()}, 700},
+        {"playing", Event(libvlc_MediaPlayerPlaying), 700, {Playing()}, 700},
+        {"paused", Event(libvlc_MediaPlayerPaused), 700, {Paused()}, 0},
         // The player has opened one medium, whose tag is 1.
-        {"end reached", Event(libvlc_MediaPlayerEndReached), 700, {End(1)}, 0, 1},
-        {"error", Event(libvlc_MediaPlayerEncounteredError), 700, {Error()}, 700, 1},
-        {"time",
-         Event(libvlc_MediaPlayerTimeChanged, 2'500),
-         0,
-         {Time(2'500), Position(2'500)},
-         0,
-         0},
+        {"end reached", Event(libvlc_MediaPlayerEndReached), 700, {End(1)}, 0},
+        {"error", Event(libvlc_MediaPlayerEncounteredError), 700, {Error()}, 700},
+        {"time", Event(libvlc_MediaPlayerTimeChanged, 2'500), 0, {Time(2'500), Position(2'500)}, 0},
         {"long time",
          Event(libvlc_MediaPlayerTimeChanged, longTime),
          0,
          {Time(61'234), Position(61'234)},
-         0,
          0},
-        {"time while a seek is pending",
-         Event(libvlc_MediaPlayerTimeChanged, 2'500),
-         700,
-         {},
-         700,
-         1},
-        {"position", Event(libvlc_MediaPlayerPositionChanged), 700, {}, 700, 1},
-        {"seekable", Event(libvlc_MediaPlayerSeekableChanged), 700, {}, 700, 1},
-        {"media state", Event(libvlc_MediaStateChanged), 700, {}, 700, 1},
-        {"media changed", Event(libvlc_MediaPlayerMediaChanged), 700, {}, 700, 1},
-        {"buffering", Event(libvlc_MediaPlayerBuffering), 700, {}, 700, 1},
+        {"time while a seek is pending", Event(libvlc_MediaPlayerTimeChanged, 2'500), 700, {}, 700},
+        {"position", Event(libvlc_MediaPlayerPositionChanged), 700, {}, 700},
+        {"seekable", Event(libvlc_MediaPlayerSeekableChanged), 700, {}, 700},
+        {"media state", Event(libvlc_MediaStateChanged), 700, {}, 700},
+        {"media changed", Event(libvlc_MediaPlayerMediaChanged), 700, {}, 700},
+        {"buffering", Event(libvlc_MediaPlayerBuffering), 700, {}, 700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +80,6 @@ TEST(EngineEventsTest, EachEventQueuesItsSignalsAndWritesItsFields) {
         PlayerSignalLog log(player);
         std::atomic<std::int64_t> pendingSeekMs{c.pendingSeekBefore};
         EngineEventContext context{&player, &pendingSeekMs};
-        g_startPending = 1;
 
         OnEngineEvent(&c.event, &context);
         EXPECT_TRUE(log.reports.empty()) << "signals must be queued, never emitted in the callback";
@@ -101,7 +87,6 @@ TEST(EngineEventsTest, EachEventQueuesItsSignalsAndWritesItsFields) {
 
         EXPECT_EQ(log.reports, c.queued);
         EXPECT_EQ(pendingSeekMs.load(), c.pendingSeekAfter);
-        EXPECT_EQ(g_startPending.load(), c.startPendingAfter);
     }
 }
 

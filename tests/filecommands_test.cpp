@@ -36,7 +36,8 @@
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "qtsupport/settingsfolder.h"
-#include "startpending.h"
+#include "qtsupport/widgetinput.h"
+#include "qtsupport/windowjobs.h"
 #include "statusboard.h"
 #include "stringmodule.h"
 #include "testsupport.h"
@@ -103,7 +104,6 @@ protected:
     void TearDown() override {
         m_window->close();
         m_window.reset();
-        g_startPending.store(0);
         RestoreHome();
     }
 
@@ -130,7 +130,7 @@ protected:
     void OpenCard(const fs::path& card) {
         m_folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
         Click("openButton");
-        ASSERT_TRUE(test::WaitUntilPlayingPast(m_window->Player(), 0, 15000));
+        ASSERT_TRUE(test::WaitUntilPlayingPast(m_window->Playback(), 0, 15000));
         m_boxes.clear();
     }
 
@@ -143,6 +143,7 @@ protected:
     void SaveInto(const fs::path& destination) {
         m_folder = QUrl::fromLocalFile(QString::fromStdString(destination.string()));
         Click("saveAsButton");
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
     }
 
     std::vector<std::string> Listed() const {
@@ -239,6 +240,83 @@ TEST_F(FileCommandsTest, WithoutRecordingsOrTicksEachCommandSaysSoAndChangesNoth
     EXPECT_FALSE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
 }
 
+// A scan and a backup run on a thread of their own: until they end, OPEN,
+// Ctrl+O, a drop, DEL, LOCK, SAVE and the lists are refused, so the backup
+// copies what was ticked and the catalog holds the first folder alone.
+TEST_F(FileCommandsTest, WhileABackupOrAScanRunsNothingElseReachesTheCatalogOrTheFiles) {
+    const fs::path card = MakeCard("busy-card");
+    const fs::path other = MakeCard("busy-other");
+    fs::remove(other / "FILE0004.AVI");
+    OpenCard(card);
+    const fs::path backup = test::FreshFolder("busy-backup");
+    TickRun(0);
+
+    const auto tryEverything = [&] {
+        ASSERT_TRUE(m_window->HasJobRunning());
+        for (const char* button : {"openButton", "saveAsButton", "deleteButton", "unlockButton"}) {
+            EXPECT_FALSE(Child(button).isEnabled()) << button;
+        }
+        const int asked = m_foldersAsked;
+        m_boxes.clear();
+        EXPECT_FALSE(test::DropUrls(*m_window,
+                                    {QUrl::fromLocalFile(QString::fromStdString(other.string()))}));
+        QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_PageDown);
+        for (const char* button : {"openButton", "saveAsButton", "deleteButton", "unlockButton"}) {
+            Click(button);
+        }
+        auto& recordings = Child<QTreeWidget>("recordingList");
+        EXPECT_FALSE(recordings.isEnabled());
+        EXPECT_EQ(m_foldersAsked, asked);
+        EXPECT_TRUE(m_boxes.empty());
+    };
+
+    m_folder = QUrl::fromLocalFile(QString::fromStdString(backup.string()));
+    Click("saveAsButton");
+    tryEverything();
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    for (const char* copied :
+         {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI", "FILE0004.AVI"}) {
+        EXPECT_EQ(ReadBytes(backup / copied), ReadBytes(card / copied)) << copied;
+    }
+    EXPECT_EQ(Listed().size(), 5u);
+    EXPECT_TRUE(Child("openButton").isEnabled());
+
+    m_folder = QUrl::fromLocalFile(QString::fromStdString(other.string()));
+    Click("openButton");
+    tryEverything();
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"FILE0001.AVI", "MOVIE/EVGS0002.AVI",
+                                                  "MOVIE/FILE0003.AVI", "FILE0005.AVI"}));
+}
+
+// Closing during a backup asks first: Cancel lets it finish, OK stops it,
+// and either way the backup folder holds whole copies only.
+TEST_F(FileCommandsTest, ClosingDuringABackupAsksAndAStoppedBackupLeavesWholeCopies) {
+    const fs::path card = MakeCard("closing-card");
+    OpenCard(card);
+    TickRun(0);
+    for (const MessageBoxAnswer answer : {MessageBoxAnswer::Cancel, MessageBoxAnswer::Ok}) {
+        const fs::path backup = test::FreshFolder("closing-backup");
+        m_folder = QUrl::fromLocalFile(QString::fromStdString(backup.string()));
+        Click("saveAsButton");
+        ASSERT_TRUE(m_window->HasJobRunning());
+        m_boxes.clear();
+        m_answers = {answer};
+        m_window->close();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::StopBackupQuestion));
+        EXPECT_EQ(m_window->isVisible(), answer == MessageBoxAnswer::Cancel);
+        ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+        for (const auto& entry : fs::recursive_directory_iterator(backup)) {
+            if (entry.is_regular_file()) {
+                const fs::path relative = fs::relative(entry.path(), backup);
+                EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(card / relative)) << relative;
+            }
+        }
+    }
+}
+
 TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
     const fs::path card = MakeCard("save-card");
     OpenCard(card);
@@ -256,7 +334,7 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
     SaveInto(backup);
     m_whileAsked = nullptr;
 
-    EXPECT_FALSE(m_window->Player().IsPlaying()) << "SAVE stops playback first";
+    EXPECT_FALSE(m_window->Playback().Player().IsPlaying()) << "SAVE stops playback first";
     ASSERT_EQ(m_boxes.size(), 1u);
     const std::string declined = (backup / "FILE0004.AVI").string();
     EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::OverwriteQuestion)
@@ -334,11 +412,18 @@ TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLet
     Click("unlockButton");
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_TRUE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
-    EXPECT_TRUE(m_window->Player().IsPlaying());
+    EXPECT_TRUE(m_window->Playback().Player().IsPlaying());
     TickRun(0);
     Click("deleteButton");
     EXPECT_EQ(Listed(), std::vector<std::string>{"FILE0005.AVI"});
     EXPECT_EQ(CurrentName(), "") << "the recording that played was deleted";
+
+    // Full screen, in and out, never starts the deleted recording's medium.
+    for (const bool fullScreen : {true, false}) {
+        QTest::keyClick(m_window.get(), Qt::Key_F);
+        EXPECT_EQ(m_window->IsFullScreen(), fullScreen);
+        EXPECT_FALSE(m_window->Playback().Player().IsPlaying());
+    }
 }
 
 TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {

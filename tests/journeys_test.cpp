@@ -55,8 +55,8 @@
 #include "qtsupport/viewerprocess.h"
 #include "qtsupport/webpage.h"
 #include "qtsupport/widgetinput.h"
+#include "qtsupport/windowjobs.h"
 #include "settingsdialog.h"
-#include "startpending.h"
 #include "stringmodule.h"
 #include "telemetry.h"
 #include "telemetryfile.h"
@@ -173,12 +173,11 @@ protected:
         m_window->show();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        ASSERT_TRUE(m_window->Player().IsLoaded());
+        ASSERT_TRUE(m_window->Playback().Player().IsLoaded());
     }
 
     void TearDown() override {
         m_window.reset();
-        g_startPending.store(0);
         ::setenv("HOME", m_savedHome.c_str(), 1);
     }
 
@@ -250,7 +249,10 @@ protected:
     }
 
     // OPEN, its folder dialog answered with the card.
-    void OpenTheCard() { Click(StringId::OpenTip); }
+    void OpenTheCard() {
+        Click(StringId::OpenTip);
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
+    }
 
     QTreeWidget& Runs() {
         return static_cast<QTreeWidget&>(Control(StringId::GroupColumn, QAccessible::Tree));
@@ -262,12 +264,12 @@ protected:
         return static_cast<GSensorGraph&>(Control(StringId::GSensorGraphName, QAccessible::Client));
     }
     QWidget& Video() { return Control(StringId::VideoName, QAccessible::Client); }
-    LibVlcPlayer& Player() { return m_window->Player(); }
+    LibVlcPlayer& Player() { return m_window->Playback().Player(); }
     int Current() { return m_window->Catalog().CurrentFile(); }
     fs::path CurrentPath() { return m_window->Catalog().CurrentPath(); }
 
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return test::WaitUntilPlayingPast(Player(), timeMs, kWaitMs);
+        return test::WaitUntilPlayingPast(m_window->Playback(), timeMs, kWaitMs);
     }
 
     // Paused, and no late report of the engine moves the displays any more.
@@ -494,6 +496,7 @@ TEST_F(JourneysTest, OpenWatchSeekAndPlayOnIntoTheNextRecording) {
 // question before deleting is the real box, answered with its OK button.
 TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     Press(Qt::CTRL | Qt::Key_O);
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
     ASSERT_EQ(m_answers.dialogs.size(), 1u);
     ASSERT_TRUE(WaitUntilPlayingPast(300));
     TickRun(1);
@@ -508,6 +511,7 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     const fs::path backup = test::FreshFolder("backup");
     m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(backup.string()));
     Click(StringId::SaveAsTip);
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
     EXPECT_TRUE(m_answers.boxes.empty()) << m_answers.boxes.front().text.toStdString();
     EXPECT_FALSE(Player().IsPlaying()) << "SAVE stops playback first";
     const auto backedUp = [&] {

@@ -3,7 +3,6 @@
 
 #include "libvlcplayer.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <vlc/vlc.h>
 
@@ -16,42 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "standinengine.h"
+
 namespace tavrel {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-// The stand-in stays loaded for the whole process, so its call log survives
-// each binding's dlclose.
-class StandIn {
-public:
-    StandIn() : m_library(::dlopen(TAVREL_FAKE_LIBVLC, RTLD_NOW | RTLD_LOCAL)) {
-        if (m_library == nullptr) {
-            ADD_FAILURE() << ::dlerror();
-            return;
-        }
-        m_calls = reinterpret_cast<Calls* (*)()>(::dlsym(m_library, "fake_libvlc_calls"))();
-        m_reset = reinterpret_cast<void (*)(const char*)>(::dlsym(m_library, "fake_libvlc_reset"));
-    }
-
-    void Reset(const char* failAt = "") { m_reset(failAt); }
-    // The calls since the last Take.
-    Calls Take() {
-        Calls calls;
-        calls.swap(*m_calls);
-        return calls;
-    }
-
-private:
-    void* m_library;
-    Calls* m_calls = nullptr;
-    void (*m_reset)(const char*) = nullptr;
-};
-
-StandIn& Engine() {
-    static StandIn engine;
-    return engine;
-}
+using test::Engine;
 
 void NoCallback(const libvlc_event_t*, void*) {}
 

@@ -29,7 +29,6 @@
 #include "playersignallog.h"
 #include "qtsupport/runevents.h"
 #include "samplegen.h"
-#include "startpending.h"
 #include "testsupport.h"
 
 // LeakSanitizer can name the library behind a leak only while it is mapped,
@@ -127,7 +126,6 @@ protected:
     void SetUp() override {
         m_surface.resize(kWidth, kHeight);
         m_surface.show();
-        g_startPending = 0;
     }
 
     // Gives the player the surface and the events (as the window does, or
@@ -157,12 +155,10 @@ std::string LibVlcPlayerTest::s_recording;
 
 TEST_F(LibVlcPlayerTest, PlaysWithIncreasingTimesEachFollowedByTheSliderUpdate) {
     ASSERT_TRUE(m_player.IsLoaded());
-    g_startPending = 1;
     StartPlaying(s_recording);
     ASSERT_TRUE(
         WaitFor(m_log, [&](const PlayerSignal&) { return m_log.Values(Kind::Time).size() >= 6; }));
 
-    EXPECT_EQ(g_startPending.load(), 0);
     const std::vector<PlayerSignal>& reports = m_log.reports;
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), test::Opening()) << "opening turns the indicator off";
@@ -205,17 +201,13 @@ TEST_F(LibVlcPlayerTest, APendingSeekHoldsTimeReportsBackUntilClearedOrDropped) 
     m_pendingSeekMs = 3000;
     // Let a report that was already past the check arrive.
     test::RunEventsFor(100);
-    g_startPending = 1;
     m_log.reports.clear();
     test::RunEventsFor(500);
     EXPECT_TRUE(m_log.Values(Kind::Time).empty());
     EXPECT_TRUE(m_log.Values(Kind::Position).empty());
-    EXPECT_EQ(g_startPending.load(), 1);
 
     m_pendingSeekMs = 0;
     EXPECT_TRUE(WaitForTime(m_log));
-    // Cleared right after the post, so possibly after the signal came.
-    EXPECT_TRUE(test::RunEventsUntil([] { return g_startPending == 0; }, 1000));
 
     // Pausing and opening drop a pending seek.
     m_pendingSeekMs = 3000;

@@ -35,17 +35,18 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "pictureindicator.h"
+#include "privateprofile.h"
 #include "qtsupport/modal.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
 #include "qtsupport/settingsfolder.h"
 #include "qtsupport/widgetinput.h"
+#include "qtsupport/windowjobs.h"
 #include "recordinglist.h"
 #include "runlist.h"
 #include "settingsdialog.h"
 #include "speedreadout.h"
-#include "startpending.h"
 #include "stringmodule.h"
 #include "testsupport.h"
 #include "unlistablefolder.h"
@@ -84,7 +85,7 @@ protected:
     }
 
     static int Setting(const char16_t* section, const char16_t* key) {
-        return AppSettings::Instance().ReadInt(section, key, -1);
+        return ReadProfileInt(AppSettings::Instance().IniPath(), section, key, -1);
     }
 
     // Without the engine, whose warning the answerer takes; shown and exposed.
@@ -129,7 +130,6 @@ TEST_F(MainWindowTest, EscapeKeepsItOpenAndTheCloseButtonStoresItsPlace) {
 
     ClickButton(*window, "closeButton");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(Setting(u"WINPOS", u"LEFT"), 60);
     EXPECT_EQ(Setting(u"WINPOS", u"TOP"), 50);
     EXPECT_EQ(Setting(u"WINPOS", u"RIGHT"), 920);
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ReRegistersEveryTooltipInTheInterfaceLanguage) {
         {"deleteButton", StringId::DeleteTip},
         {"closeButton", StringId::CloseTip},
         {"fasterButton", StringId::FasterTip},
-        {"rotateButton", StringId::RotateTip},
+        {"rotateButton", StringId::RotateTip, u" (R)"_s},
         {"gsensorToggleButton", StringId::GSensorTip},
         {"kmlButton", StringId::KmlTip},
         {"unlockButton", StringId::UnlockTip},
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, WithoutTheEngineWarnsOnceAndEveryButtonStaysHarmless) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::EngineLoadFailed));
     EXPECT_EQ(m_boxes[0].caption, LoadUiString(StringId::WarningCaption));
-    EXPECT_FALSE(window->Player().IsLoaded());
+    EXPECT_FALSE(window->Playback().Player().IsLoaded());
 
     for (PictureButton* button : window->findChildren<PictureButton*>()) {
         // Closing is the one button meant to end the window.
@@ -420,9 +420,11 @@ TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unlistable);
         unlistable.SetSuffix(c.unlistable);
-        g_startPending.store(0);
+        // The last OPEN's recordings were about to start: OPEN waits for no start.
+        window->Playback().Stop();
         m_boxes.clear();
         ClickButton(*window, "openButton");
+        ASSERT_TRUE(test::WaitForWindowJob(*window));
         EXPECT_EQ(recordings.topLevelItemCount(), c.listed);
         if (c.named.empty()) {
             EXPECT_TRUE(m_boxes.empty());
@@ -435,13 +437,12 @@ TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
         EXPECT_EQ(m_boxes[0].caption, u"警告"_s);
         EXPECT_EQ(m_boxes[0].icon, MessageBoxIcon::Exclamation);
     }
-    g_startPending.store(0);
 }
 
 TEST_F(MainWindowTest, EngineReportsAndMapChangesReachTheirControls) {
     const auto window = Open();
     m_boxes.clear();
-    emit window->Player().errorOccurred();
+    emit window->Playback().Player().errorOccurred();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, LoadPlatformString(StringId::PlayerError));
     EXPECT_EQ(m_boxes[0].caption, QCoreApplication::applicationName());
@@ -449,7 +450,7 @@ TEST_F(MainWindowTest, EngineReportsAndMapChangesReachTheirControls) {
     auto& gps = Child<PictureIndicator>(*window, "gpsIndicator");
     for (const auto report : {&LibVlcPlayer::openingStarted, &LibVlcPlayer::stopped}) {
         gps.SetActive(true);
-        emit(window->Player().*report)();
+        emit(window->Playback().Player().*report)();
         EXPECT_FALSE(gps.IsActive());
     }
 
@@ -468,16 +469,16 @@ TEST_F(MainWindowTest, WithTheEngineThePositionSliderFollowsPlayback) {
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(window.Player().IsLoaded());
+    ASSERT_TRUE(window.Playback().Player().IsLoaded());
     EXPECT_TRUE(m_boxes.empty());
 
     auto& slider = Child<QSlider>(window, "positionSlider");
     EXPECT_EQ(slider.maximum(), 1000);
-    window.Player().OpenMedia(recording);
-    window.Player().Play();
+    window.Playback().Player().OpenMedia(recording);
+    window.Playback().Player().Play();
     EXPECT_TRUE(test::RunEventsUntil([&] { return slider.value() > 0; }, 20000));
     window.close();
-    EXPECT_FALSE(window.Player().IsPlaying());
+    EXPECT_FALSE(window.Playback().Player().IsPlaying());
 }
 
 TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindowTakes) {

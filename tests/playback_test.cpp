@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "pictureindicator.h"
 #include "playbackrules.h"
 #include "positionslider.h"
+#include "privateprofile.h"
 #include "qtsupport/answers.h"
 #include "qtsupport/exiftags.h"
 #include "qtsupport/playing.h"
@@ -44,8 +46,8 @@
 #include "qtsupport/settingsfolder.h"
 #include "qtsupport/webpage.h"
 #include "qtsupport/widgetinput.h"
+#include "qtsupport/windowjobs.h"
 #include "speedreadout.h"
-#include "startpending.h"
 #include "stringmodule.h"
 #include "testsupport.h"
 #include "videosurface.h"
@@ -119,7 +121,6 @@ protected:
     void TearDown() override {
         m_window->close();
         m_window.reset();
-        g_startPending.store(0);
     }
 
     template <typename Widget = QWidget>
@@ -129,7 +130,7 @@ protected:
         return *child;
     }
 
-    LibVlcPlayer& Player() { return m_window->Player(); }
+    LibVlcPlayer& Player() { return m_window->Playback().Player(); }
     int Current() { return m_window->Catalog().CurrentFile(); }
     int SpeedShown() { return Child<SpeedReadout>("speedReadout").SpeedText().trimmed().toInt(); }
 
@@ -139,10 +140,11 @@ protected:
     void Open(const fs::path& folder) {
         m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(folder.string()));
         Click("openButton");
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
     }
 
     bool WaitUntilPlayingPast(std::int64_t timeMs) {
-        return test::WaitUntilPlayingPast(Player(), timeMs, kWaitMs);
+        return test::WaitUntilPlayingPast(m_window->Playback(), timeMs, kWaitMs);
     }
 
     void DoubleClickRow(const char* list, int row) {
@@ -177,7 +179,13 @@ protected:
             kWaitMs);
     }
 
-    bool Drop(const QList<QUrl>& urls) { return test::DropUrls(*m_window, urls); }
+    // A drop opens once the drop has ended; true when it was taken.
+    bool Drop(const QList<QUrl>& urls) {
+        const bool taken = test::DropUrls(*m_window, urls);
+        test::RunEventsUntil([&] { return m_window->HasJobRunning(); }, taken ? 1000 : 0);
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
+        return taken;
+    }
 
     QVariant MapState(const QString& expression) {
         auto& map = Child<MapView>("mapView");
@@ -202,7 +210,7 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
 
     ASSERT_TRUE(WaitUntilPlayingPast(1200));
     EXPECT_EQ(Current(), 0);
-    EXPECT_EQ(g_startPending.load(), 0);
+    EXPECT_FALSE(m_window->Playback().IsStartPending());
     Click("playButton");  // pause, so that every display holds one moment
     ASSERT_TRUE(
         RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
@@ -300,12 +308,12 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
     for (int press = 5; press < 11; ++press) {
         Click("fasterButton");
     }
-    EXPECT_EQ(m_window->RateIndex(), 17);
+    EXPECT_EQ(m_window->Playback().RateIndex(), 17);
     EXPECT_FLOAT_EQ(Player().Rate(), 4.0f);
     for (int press = 0; press < 10; ++press) {
         Click("slowerButton");
     }
-    EXPECT_EQ(m_window->RateIndex(), 7);
+    EXPECT_EQ(m_window->Playback().RateIndex(), 7);
     EXPECT_FLOAT_EQ(Player().Rate(), 1.0f);
 
     // From the start of recording 0 again (at twice the speed it may have
@@ -327,7 +335,7 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
 
     Click("fasterButton");
     Click("stopButton");
-    EXPECT_EQ(m_window->RateIndex(), 7);
+    EXPECT_EQ(m_window->Playback().RateIndex(), 7);
     EXPECT_FLOAT_EQ(Player().Rate(), 1.0f);
     EXPECT_EQ(Child<PositionSlider>("positionSlider").value(), 0);
     EXPECT_TRUE(Child<GSensorGraph>("gsensorGraph").IsStopped());
@@ -548,6 +556,34 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     EXPECT_EQ(m_answers.dialogs.size(), 2u);
 }
 
+// Ctrl+O in full screen onto a folder without recordings leaves nothing to
+// play; F, Escape and a double click on the video still leave full screen.
+TEST_F(PlaybackTest, FullScreenIsLeftWhateverTheCatalogHolds) {
+    const fs::path card = MakeCard("leave-card", 3);
+    const QUrl none =
+        QUrl::fromLocalFile(QString::fromStdString(test::FreshFolder("none").string()));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const std::function<void()> ways[] = {
+        [&] { Press(Qt::Key_F); },
+        [&] { Press(Qt::Key_Escape); },
+        [&] { QTest::mouseDClick(&Child("videoSurface"), Qt::LeftButton); },
+    };
+    for (const auto& leave : ways) {
+        Open(card);
+        ASSERT_TRUE(WaitUntilPlayingPast(0));
+        Press(Qt::Key_F);
+        ASSERT_TRUE(m_window->IsFullScreen());
+        m_answers.folder = none;
+        Press(Qt::CTRL | Qt::Key_O);
+        ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+        ASSERT_TRUE(m_window->Catalog().Files().empty());
+        leave();
+        EXPECT_FALSE(m_window->IsFullScreen());
+        EXPECT_TRUE(Child("playButton").isVisible());
+    }
+}
+
 // A folder dropped on the window opens as after OPEN's dialog; a recording
 // opens its folder and starts itself; anything else is refused, and a drop
 // waits for a start under way as OPEN does.
@@ -609,7 +645,7 @@ TEST_F(PlaybackTest, TheSpeedUnitSwitchesOnADoubleClickAndStaysAfterARestart) {
     EXPECT_EQ(readout->UnitText(), u"mph"_s);
     EXPECT_EQ(SpeedShown(), kmh * 10 / 16);
     EXPECT_EQ(m_window->geometry(), before) << "the double click is not the window's maximise";
-    EXPECT_EQ(AppSettings::Instance().ReadInt(u"UI", u"SPEED_MPH", -1), 1);
+    EXPECT_EQ(ReadProfileInt(AppSettings::Instance().IniPath(), u"UI", u"SPEED_MPH", -1), 1);
     RunEventsFor(300);
     test::KeepScreenshot(Seen(), u"speed-in-mph"_s);
 
@@ -633,7 +669,7 @@ TEST_F(PlaybackTest, TheSpeedUnitSwitchesOnADoubleClickAndStaysAfterARestart) {
     QTest::mouseDClick(readout, Qt::LeftButton);
     EXPECT_EQ(readout->UnitText(), u"Km/h"_s);
     EXPECT_EQ(SpeedShown(), SpeedAt(0, second));
-    EXPECT_EQ(AppSettings::Instance().ReadInt(u"UI", u"SPEED_MPH", -1), 0);
+    EXPECT_EQ(ReadProfileInt(AppSettings::Instance().IniPath(), u"UI", u"SPEED_MPH", -1), 0);
 }
 
 // Counts the video surface's paints while its scan counter shows, and keeps a
@@ -667,7 +703,7 @@ private:
     bool m_grabbing = false;
 };
 
-TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideoTenTimesASecond) {
+TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideo) {
     const fs::path card = test::FreshFolder("large-card");
     constexpr int kRecordings = 600;
     for (int recording = 0; recording < kRecordings; ++recording) {
@@ -686,9 +722,11 @@ TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideoTenTimesASecond) {
 
     EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), kRecordings);
     EXPECT_EQ(surface.ScanCounter(), m_window->Catalog().ScanCount());
-    EXPECT_LE(watcher.paints, openMs / 100 + 3) << "no more than ten a second";
+    // The scan runs on a thread of its own and reports twenty times a
+    // second; the window paints what reaches it.
+    EXPECT_LE(watcher.paints, openMs / 50 + 3) << "no more than twenty a second";
     EXPECT_LT(watcher.paints, kRecordings / 10);
-    EXPECT_FALSE(watcher.midScan.isNull()) << "the count shows while the scan runs";
+    EXPECT_FALSE(watcher.midScan.isNull()) << "the count shows";
     test::KeepScreenshot(watcher.midScan, u"open-scan-counter"_s);
     ASSERT_TRUE(WaitUntilPlayingPast(100));
 }

@@ -74,6 +74,13 @@ TEST(Viewer, OpensTheFolderItIsStartedWith) {
         }
         EXPECT_FALSE(fs::exists(home / ".config" / "tavrel"));
     }
+
+    // A path that is not there opens nothing and leaves the folder OPEN
+    // remembers as it was.
+    const std::string remembered = ReadText(folder / "Orlin.ini");
+    const fs::path home = test::FreshFolder("viewer-home");
+    EXPECT_EQ(RunViewer(folder, home, folder / "window.png", {QStringLiteral("no-such-card")}), 0);
+    EXPECT_EQ(ReadText(folder / "Orlin.ini"), remembered);
 }
 
 }  // namespace

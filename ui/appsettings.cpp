@@ -139,6 +139,30 @@ QRect AppSettings::LoadWindowRect(QSize fullScreenClient) const {
                          fullScreenClient);
 }
 
+bool AppSettings::SaveWindowRect(QRect frame) const {
+    // Each edge is written even when one fails, as far as the file lets.
+    bool saved = WriteInt(u"WINPOS", u"LEFT", frame.left());
+    saved = WriteInt(u"WINPOS", u"TOP", frame.top()) && saved;
+    saved = WriteInt(u"WINPOS", u"RIGHT", frame.x() + frame.width()) && saved;
+    return WriteInt(u"WINPOS", u"BOTTOM", frame.y() + frame.height()) && saved;
+}
+
+bool AppSettings::ReadMapShown() const {
+    return ReadInt(u"UI", u"MAP_ENABLE", 1) != 0;
+}
+
+bool AppSettings::WriteMapShown(bool shown) const {
+    return WriteInt(u"UI", u"MAP_ENABLE", shown ? 1 : 0);
+}
+
+bool AppSettings::ReadGSensorShown() const {
+    return ReadInt(u"UI", u"GSNR_ENABLE", 1) != 0;
+}
+
+bool AppSettings::WriteGSensorShown(bool shown) const {
+    return WriteInt(u"UI", u"GSNR_ENABLE", shown ? 1 : 0);
+}
+
 QString AppSettings::GetLastFolder() const {
     const QString folder = ReadProfileString(m_iniPath, u"UI", u"Folder", QString());
     return QFileInfo::exists(folder) ? folder : QString();

@@ -9,9 +9,9 @@
 
 namespace tavrel {
 
-// The settings file "Orlin.ini", and the two settings the program keeps in
-// memory: the interface language and the map page type. Other keys are read
-// and written through it by section and key.
+// The settings file "Orlin.ini": every key the program keeps, each behind an
+// accessor of its own, and the two settings kept in memory as well, the
+// interface language and the map page type.
 //
 // The file is the working directory's when one is there, so that the files
 // of earlier versions, which always lived there, keep working. Otherwise it
@@ -48,19 +48,25 @@ public:
     // and returns false.
     bool SetLanguage(int index);
 
-    int ReadInt(QStringView section, QStringView key, int defaultValue) const;
-    bool WriteInt(QStringView section, QStringView key, int value) const;
-
     // [UI] MAP clamped to 0 or 1, kept for MapType().
     int ReadMapType();
     // Stores the type in [UI] MAP; MapType() gives it even when the file
     // cannot be written.
     bool WriteMapType(int mapType);
 
+    // [UI] MAP_ENABLE and GSNR_ENABLE: whether the map and the G-sensor
+    // graph are shown; shown unless the value is 0.
+    bool ReadMapShown() const;
+    bool WriteMapShown(bool shown) const;
+    bool ReadGSensorShown() const;
+    bool WriteGSensorShown(bool shown) const;
+
     // [WINPOS] fitted to the primary screen (see FitWindowRect), as position
     // and size: RIGHT is x() + width(), BOTTOM is y() + height().
     QRect LoadWindowRect() const;
     QRect LoadWindowRect(QSize fullScreenClient) const;
+    // The window's frame as [WINPOS] LEFT, TOP, RIGHT and BOTTOM.
+    bool SaveWindowRect(QRect frame) const;
 
     // [UI] Folder, empty when that folder no longer exists.
     QString GetLastFolder() const;
@@ -74,6 +80,8 @@ public:
     bool WriteSpeedInMph(bool mph) const;
 
 private:
+    int ReadInt(QStringView section, QStringView key, int defaultValue) const;
+    bool WriteInt(QStringView section, QStringView key, int value) const;
     bool WriteString(QStringView section, QStringView key, QStringView value) const;
 
     // Empty when neither the working directory nor a configuration folder
