@@ -59,6 +59,8 @@ constexpr int kSettleMs = 200;
 // Past the deferred start: whatever an earlier OPEN armed has started.
 constexpr int kPastDeferredStartMs = 700;
 constexpr int kFirstReportTimeoutMs = 15000;
+// A cold OPEN of the big folder takes a second or two.
+constexpr int kOpenTimeoutMs = 60000;
 constexpr int kPlaybackMs = 10000;
 // The 1080p recording outlasts the playback measured, so that no end of
 // recording falls into it.
@@ -119,11 +121,13 @@ public:
     void StartPaintTiming() {
         m_paintMs = 0;
         m_paints = 0;
+        m_counterPaints = 0;
         m_timingPaints = true;
     }
     void StopPaintTiming() { m_timingPaints = false; }
     double PaintMs() const { return m_paintMs; }
     int Paints() const { return m_paints; }
+    int CounterPaints() const { return m_counterPaints; }
 
     bool notify(QObject* receiver, QEvent* event) override {
         if (m_timingPaints && event->type() == QEvent::Paint && !m_inPaint) {
@@ -132,6 +136,9 @@ public:
             const bool handled = QApplication::notify(receiver, event);
             m_paintMs += MsBetween(start, Clock::now());
             ++m_paints;
+            if (receiver->objectName() == QStringLiteral("videoSurface")) {
+                ++m_counterPaints;
+            }
             m_inPaint = false;
             return handled;
         }
@@ -156,6 +163,7 @@ private:
     bool m_inPaint = false;
     double m_paintMs = 0;
     int m_paints = 0;
+    int m_counterPaints = 0;
 };
 
 struct Summary {
@@ -227,6 +235,8 @@ struct Timed {
     // Of the window only: painting done inside the step.
     double paintMs = 0;
     int paints = 0;
+    // Of them, the scan counter's on the video surface.
+    int counterPaints = 0;
 };
 
 // Of this thread alone: the engine's and the web view's threads are not
@@ -409,11 +419,14 @@ public:
 
     // Figure 4: memory held after OPEN of the big folder, over an empty one.
     void Memory(const fs::path& emptyFolder, const fs::path& bigFolder) {
-        m_window.OpenFolder(QString::fromStdString(emptyFolder.string()));
-        RunEventsFor(300);
+        const auto open = [this](const fs::path& folder) {
+            m_window.OpenFolder(QString::fromStdString(folder.string()));
+            RunEventsUntil([this] { return !m_window.HasJobRunning(); }, kOpenTimeoutMs);
+            RunEventsFor(300);
+        };
+        open(emptyFolder);
         const Resident before = ResidentSize();
-        m_window.OpenFolder(QString::fromStdString(bigFolder.string()));
-        RunEventsFor(300);
+        open(bigFolder);
         const Resident after = ResidentSize();
         m_samples.Add("memory_total_mb", after.totalMb - before.totalMb);
         m_samples.Add("memory_anonymous_mb", after.anonymousMb - before.anonymousMb);
@@ -497,6 +510,8 @@ public:
                         Show(m_samples[prefix + "_window_paint_ms"], "ms").c_str());
             std::printf("  paint events in it       %s\n",
                         Show(m_samples[prefix + "_window_paints"], "  ", 0).c_str());
+            std::printf("  scan counter paints      %s\n",
+                        Show(m_samples[prefix + "_counter_paints_per_s"], "/s", 1).c_str());
             std::printf("  CPU: scan process        %s\n",
                         Show(m_samples[prefix + "_cli_cpu_ms"], "ms").c_str());
             std::printf("  CPU: catalog alone       %s\n",
@@ -558,9 +573,14 @@ private:
         m_application.StartPaintTiming();
         const Clock::time_point start = Clock::now();
         m_window.OpenFolder(QString::fromStdString(folder.string()));
+        // The scan runs on a thread of its own; OPEN has ended when the
+        // window has taken its result and filled the lists.
+        if (!RunEventsUntil([this] { return !m_window.HasJobRunning(); }, kOpenTimeoutMs)) {
+            throw std::runtime_error("OPEN did not end: " + folder.string());
+        }
         const Timed open{MsBetween(start, Clock::now()), ThreadCpuMs() - cpuBefore,
                          ProcessReadMb() - readBefore, m_application.PaintMs(),
-                         m_application.Paints()};
+                         m_application.Paints(), m_application.CounterPaints()};
         m_application.StopPaintTiming();
         if (m_window.Catalog().Files().size() != static_cast<std::size_t>(kBenchFolderCount)) {
             throw std::runtime_error("the window listed " +
@@ -613,6 +633,7 @@ private:
         m_samples.Add(prefix + "_window_cpu_ms", window.cpuMs);
         m_samples.Add(prefix + "_window_paint_ms", window.paintMs);
         m_samples.Add(prefix + "_window_paints", window.paints);
+        m_samples.Add(prefix + "_counter_paints_per_s", window.counterPaints * 1000.0 / window.ms);
         m_samples.Add(prefix + "_cli_cpu_ms", scan.cpuMs);
         m_samples.Add(prefix + "_bare_cpu_ms", bare.cpuMs);
         m_samples.Add(prefix + "_window_read_mb", window.readMb);

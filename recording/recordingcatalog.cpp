@@ -61,7 +61,6 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
 }
 
 int RecordingCatalog::AdoptScan(FolderScan scan) {
-    ClearCatalog();
     m_scanCount = scan.examinedCount;
     m_hasGps = scan.hasGps;
     m_unreadableFolders = std::move(scan.unreadableFolders);

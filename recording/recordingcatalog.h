@@ -89,9 +89,10 @@ public:
     // calling thread, in the order the walk meets the files, whatever
     // threads read them.
     int FillFromFolder(const std::string& folder);
-    // Takes what a scan found (ScanFolder, perhaps run on another thread) as
-    // FillFromFolder does after its scan; 0 when the folder could not be
-    // opened (the catalog is then empty), else 1.
+    // Takes what a scan found (ScanFolder, perhaps run on another thread)
+    // into the catalog emptied by ClearCatalog, as FillFromFolder does after
+    // its scan; 0 when the folder could not be opened (the catalog then
+    // stays empty), else 1.
     int AdoptScan(FolderScan scan);
     // Reading threads of the next scans; 0 reads one file at a time on the
     // calling thread. Either way the catalog comes out the same.

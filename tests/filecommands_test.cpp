@@ -420,7 +420,7 @@ TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLet
 
     // Full screen, in and out, never starts the deleted recording's medium.
     for (const bool fullScreen : {true, false}) {
-        QTest::keyClick(m_window.get(), Qt::Key_F);
+        QTest::mouseDClick(&Child("videoSurface"), Qt::LeftButton);
         EXPECT_EQ(m_window->IsFullScreen(), fullScreen);
         EXPECT_FALSE(m_window->Playback().Player().IsPlaying());
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -641,7 +642,10 @@ TEST_F(JourneysTest, FullScreenAndBackPresetsAndTheColumnsOffAndOn) {
     ASSERT_TRUE(m_window->IsFullScreen());
     EXPECT_EQ(m_window->geometry(), FullScreenRect(monitor, normal.size()));
     EXPECT_EQ(buttonsShown(), 0);
-    EXPECT_EQ(Video().height(), m_window->height()) << "the picture fills the screen's height";
+    // The picture fills the screen's height on a wide screen, its width on a
+    // narrow one.
+    EXPECT_TRUE(Video().height() == m_window->height() || Video().width() == m_window->width())
+        << "the picture fills the screen";
     const std::int64_t fullScreenAtMs = Player().GetTime();
     EXPECT_TRUE(WaitUntilPlayingPast(fullScreenAtMs + 1000)) << "playback goes on";
     test::KeepScreenshot(Seen(), u"journey-d-full-screen"_s);
@@ -736,12 +740,17 @@ TEST_F(JourneysTest, JapaneseAndBackToEnglish) {
 TEST_F(JourneysTest, CloseAndStartAgainWhereItWas) {
     Click(StringId::MediumWindowTip);
     const QPoint place = m_window->pos();
-    // The grip, dragged to make the window 1200 x 760.
+    // The grip, dragged to make the window larger, as far as the screen
+    // lets it stay where it is.
+    const QRect screen = m_window->screen()->availableGeometry();
+    const QSize size(std::min(1200, screen.right() - place.x()),
+                     std::min(760, screen.bottom() - place.y()));
     const QPoint grip = GripArea(m_window->size()).center();
     QTest::mousePress(m_window.get(), Qt::LeftButton, {}, grip);
-    QTest::mouseMove(m_window.get(), QPoint(1200, 760));
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(1200, 760));
-    ASSERT_EQ(m_window->geometry(), QRect(place, QSize(1200, 760)));
+    QTest::mouseMove(m_window.get(), QPoint(size.width(), size.height()));
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {},
+                        QPoint(size.width(), size.height()));
+    ASSERT_EQ(m_window->geometry(), QRect(place, size));
     ASSERT_NE(place, QPoint(0, 0));
 
     Click(StringId::CloseTip);
@@ -753,7 +762,7 @@ TEST_F(JourneysTest, CloseAndStartAgainWhereItWas) {
             QPoint(written.value(u"WINPOS/RIGHT"_s).toInt() - 1,
                    written.value(u"WINPOS/BOTTOM"_s).toInt() - 1));
     };
-    EXPECT_EQ(stored(), QRect(place, QSize(1200, 760)));
+    EXPECT_EQ(stored(), QRect(place, size));
     m_window.reset();
 
     // The program itself, started from the same folder on the card as a file
@@ -765,8 +774,8 @@ TEST_F(JourneysTest, CloseAndStartAgainWhereItWas) {
     ASSERT_EQ(test::RunViewer(fs::current_path(), test::FreshFolder("viewer-home"), screenshot,
                               {QString::fromStdString(m_card.string())}),
               0);
-    EXPECT_EQ(QImage(QString::fromStdString(screenshot.string())).size(), QSize(1200, 760));
-    EXPECT_EQ(stored(), QRect(place, QSize(1200, 760))) << "where it came back";
+    EXPECT_EQ(QImage(QString::fromStdString(screenshot.string())).size(), size);
+    EXPECT_EQ(stored(), QRect(place, size)) << "where it came back";
 }
 
 }  // namespace

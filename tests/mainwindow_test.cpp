@@ -376,10 +376,11 @@ TEST_F(MainWindowTest, DoubleClickingTheVideoEntersAndLeavesFullScreen) {
     EXPECT_FALSE(runList.isVisible());
     EXPECT_EQ(Child(*window, "videoFrame").geometry(), window->rect());
     EXPECT_TRUE(window->mask().contains(QPoint(0, 0)));
-    // The generated picture is 4:3: bars left and right on a wide monitor.
+    // The generated picture is 4:3: bars left and right on a wide monitor,
+    // above and below on a narrow one.
     const QRect picture = surface.geometry();
-    EXPECT_EQ(picture.height(), window->height());
-    EXPECT_EQ(picture.width(), window->height() * 4 / 3);
+    EXPECT_NEAR(picture.width() * 3, picture.height() * 4, 4);
+    EXPECT_TRUE(picture.height() == window->height() || picture.width() == window->width());
 
     QTest::mouseDClick(&surface, Qt::LeftButton);
     EXPECT_FALSE(window->IsFullScreen());

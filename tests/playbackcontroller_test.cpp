@@ -222,6 +222,7 @@ TEST_F(PlaybackControllerTest, OpenDefersTheFirstStartAndAHaltDropsIt) {
     ASSERT_NE(deferred, nullptr);
 
     ASSERT_TRUE(m_playback->BeginOpen());
+    EXPECT_EQ(TakeTransport(), (Calls{"stop", "rate 1.0"}));
     m_playback->HoldStartsForOpen();
     m_playback->StartAfterOpen(1);
     EXPECT_TRUE(m_playback->IsStartPending());

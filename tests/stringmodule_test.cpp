@@ -66,6 +66,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
+    expected.insert(Number(StringId::StopBackupQuestion));
     for (const LangId language : {kEnglishLangId, kJapanese}) {
         std::set<uint> found;
         for (uint id = 0; id < 0x10000; ++id) {
