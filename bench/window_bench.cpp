@@ -579,8 +579,8 @@ private:
             throw std::runtime_error("OPEN did not end: " + folder.string());
         }
         const Timed open{MsBetween(start, Clock::now()), ThreadCpuMs() - cpuBefore,
-                         ProcessReadMb() - readBefore, m_application.PaintMs(),
-                         m_application.Paints(), m_application.CounterPaints()};
+                         ProcessReadMb() - readBefore,   m_application.PaintMs(),
+                         m_application.Paints(),         m_application.CounterPaints()};
         m_application.StopPaintTiming();
         if (m_window.Catalog().Files().size() != static_cast<std::size_t>(kBenchFolderCount)) {
             throw std::runtime_error("the window listed " +
