@@ -26,9 +26,10 @@ public:
 
 signals:
     // The runs of MapCalls, and the coordinates of their points as the bytes
-    // of an array of doubles in base64: the channel carries JSON, which the
-    // page reads an array of ten thousands of numbers from several times more
-    // slowly, and the doubles arrive exactly as they left.
+    // of an array of doubles in base64. The channel carries JSON and turns
+    // each number of a list into it on its own: for the 36,000 numbers of a
+    // long run that took 20 to 60 ms, their bytes take 2 to 6. The doubles
+    // arrive exactly as they left.
     void callsPosted(const QJsonArray& runs, const QString& coordinates);
     void pageConnected(int loadNumber);
 };
