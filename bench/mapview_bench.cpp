@@ -1,8 +1,9 @@
 // Drawing a run of 60 one-minute recordings at 5 GPS records a second (18,000
 // points) on the map page through the catalog's track plotter: the time from
 // the first call until the page has run them all and drawn a frame. The map
-// view runs the calls of one turn as one script; the peer in the same run
-// sends the same call texts one script each, as the view once did.
+// view posts the calls of one turn to the page's bridge as data; the peer in
+// the same run sends the same calls as the view did before, as one script
+// that holds them as JSON text.
 //     mapview_bench   (under an X server; as root set QTWEBENGINE_DISABLE_SANDBOX=1)
 
 #include <algorithm>
@@ -16,19 +17,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QTimer>
 
 #include "benchrun.h"
+#include "decimaltext.h"
+#include "mapbridge.h"
 #include "mapview.h"
 #include "recordingcatalog.h"
 #include "trackplotter.h"
-#include "trackscriptwriter.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace tavrel {
 namespace {
 
 constexpr int kRecordings = 60;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
@@ -41,49 +46,56 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-// Counts the scripts the view hands to its page, and makes each differ from
-// the ones before it, as the viewer's do from run to run: the page's engine
-// keeps the compiled code of a script text it has seen, which would flatter
-// every repetition after the first.
-class CountingMapView : public MapView {
-public:
-    int scriptsRun = 0;
+// Drawing a run ends with the marker's move to its first fix. The page
+// counts the frames drawn after each move, whichever way the calls came.
+void CountDrawnRuns(MapView& map) {
+    map.page()->runJavaScript(
+        u"var benchMove = movpos; var benchRuns = 0;"
+        u"window.movpos = function (x, y, h) {"
+        u"  benchMove(x, y, h);"
+        u"  requestAnimationFrame(function () { benchRuns++; });"
+        u"}; 0"_s);
+}
 
-protected:
-    void RunInPage(const QString& script) override {
-        ++scriptsRun;
-        MapView::RunInPage(script + QStringLiteral("\n// %1").arg(scriptsRun));
-    }
-};
-
-// Waits until the page has run everything sent before and drawn a frame.
-void WaitForPage(MapView& map, int round) {
-    const QString sentinel = QString::number(round);
-    map.page()->runJavaScript(QStringLiteral("requestAnimationFrame(function () { "
-                                             "window.benchRound = %1; }); 0")
-                                  .arg(sentinel));
+// Waits until the page has drawn that many runs.
+void WaitForDrawnRuns(MapView& map, int runs) {
     // One question at a time: each answer arrives before the next is asked,
     // so no answer outlives the variables it writes.
-    QString seen;
-    while (seen != sentinel) {
+    int drawn = 0;
+    while (drawn < runs) {
         bool answered = false;
-        map.page()->runJavaScript(QStringLiteral("String(window.benchRound)"),
-                                  [&](const QVariant& value) {
-                                      seen = value.toString();
-                                      answered = true;
-                                  });
+        map.page()->runJavaScript(u"benchRuns"_s, [&](const QVariant& value) {
+            drawn = value.toInt();
+            answered = true;
+        });
         WaitFor([&] { return answered; }, 120000);
     }
 }
 
-// Collects the call texts instead of running them.
-class ScriptList : public TrackScriptWriter {
-public:
-    std::vector<std::string> scripts;
-
-protected:
-    void WriteScript(std::string script) override { scripts.push_back(std::move(script)); }
-};
+// The calls as the view sent them until now: one array per call, its numbers
+// written with six decimals, parsed by the page as JSON and each run on its
+// own guard.
+QString ScriptOfCalls(const MapCalls& calls) {
+    QString texts;
+    std::size_t next = 0;
+    for (const QJsonValue& value : calls.runs) {
+        const QJsonArray run = value.toArray();
+        const QString name = u"[\""_s + run.at(0).toString() + u'"';
+        if (run.at(1).toInt() == 0) {
+            texts += (texts.isEmpty() ? u""_s : u","_s) + name + u']';
+        }
+        for (int point = 0; point < run.at(1).toInt(); ++point, next += 2) {
+            texts += (texts.isEmpty() ? u""_s : u","_s) + name + u',' +
+                     QString::fromStdString(FormatFixed6(calls.coordinates[next])) + u',' +
+                     QString::fromStdString(FormatFixed6(calls.coordinates[next + 1])) + u']';
+        }
+    }
+    return u"JSON.parse('["_s + texts +
+           u"]').forEach(function (call) {\n"
+           u"    try { window[call[0]].apply(null, call.slice(1)); }\n"
+           u"    catch (e) { console.error(String(e)); }\n"
+           u"});\n"_s;
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -98,7 +110,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::filesystem::path folder = tavrel::bench::WriteRun(tavrel::kRecordings);
 
-    tavrel::CountingMapView map;
+    tavrel::MapView map;
     map.resize(800, 600);
     map.show();
     map.LoadMapPage();
@@ -106,50 +118,64 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the map page did not load\n");
         return 1;
     }
+    tavrel::CountDrawnRuns(map);
+    int posted = 0;
+    QObject::connect(map.findChild<tavrel::MapBridge*>(), &tavrel::MapBridge::callsPosted,
+                     &application, [&] { ++posted; });
     tavrel::RecordingCatalog catalog;
     catalog.InitCatalog(nullptr, nullptr, nullptr);
     catalog.FillFromFolder(folder.string());
     tavrel::TrackPlotter plotter(catalog);
     plotter.BindMap(&map);
 
-    tavrel::ScriptList list;
-    tavrel::TrackPlotter listPlotter(catalog);
-    listPlotter.BindMap(&list);
-    listPlotter.ClearGroupTracks();
-    listPlotter.PlotGroupTracks(0);
+    tavrel::MapCallBatch calls;
+    tavrel::TrackPlotter callsPlotter(catalog);
+    callsPlotter.BindMap(&calls);
+    std::size_t runsOfCalls = 0;
+    qsizetype scriptLength = 0;
 
-    std::vector<double> batched;
-    std::vector<double> oneByOne;
-    int round = 0;
+    std::vector<double> bridged;
+    std::vector<double> scripted;
+    int drawnRuns = 0;
     for (int i = 0; i < tavrel::kRepetitions; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const int before = map.scriptsRun;
+        const int before = posted;
         plotter.ClearGroupTracks();
         plotter.PlotGroupTracks(0);
-        tavrel::WaitFor([&] { return map.scriptsRun > before; }, 60000);
-        tavrel::WaitForPage(map, ++round);
-        batched.push_back(timer.nsecsElapsed() / 1e6);
+        tavrel::WaitFor([&] { return posted > before; }, 60000);
+        tavrel::WaitForDrawnRuns(map, ++drawnRuns);
+        bridged.push_back(timer.nsecsElapsed() / 1e6);
 
+        // Each script differs from the ones before it, as the viewer's did
+        // from run to run: the page's engine keeps the compiled code of a
+        // script text it has seen, which would flatter every repetition
+        // after the first.
         timer.restart();
-        for (const std::string& script : list.scripts) {
-            map.page()->runJavaScript(QString::fromStdString(script));
-        }
-        tavrel::WaitForPage(map, ++round);
-        oneByOne.push_back(timer.nsecsElapsed() / 1e6);
+        callsPlotter.ClearGroupTracks();
+        callsPlotter.PlotGroupTracks(0);
+        const tavrel::MapCalls recorded = calls.TakeCalls();
+        runsOfCalls = recorded.runs.size();
+        const QString script = tavrel::ScriptOfCalls(recorded) + u"// %1\n"_s.arg(i);
+        scriptLength = script.size();
+        map.page()->runJavaScript(script);
+        tavrel::WaitForDrawnRuns(map, ++drawnRuns);
+        scripted.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("%zu script calls for %d recordings\n", list.scripts.size(), tavrel::kRecordings);
-    std::printf("one script per call:   median %.0f ms (best %.0f, worst %.0f)\n",
-                tavrel::Median(oneByOne), *std::min_element(oneByOne.begin(), oneByOne.end()),
-                *std::max_element(oneByOne.begin(), oneByOne.end()));
-    std::printf("the map view's batch:  median %.0f ms (best %.0f, worst %.0f)\n",
-                tavrel::Median(batched), *std::min_element(batched.begin(), batched.end()),
-                *std::max_element(batched.begin(), batched.end()));
-    std::printf("ratio: %.1fx\n", tavrel::Median(oneByOne) / tavrel::Median(batched));
+    std::printf("%lld runs of calls for %d recordings, script of %lld characters\n",
+                static_cast<long long>(runsOfCalls), tavrel::kRecordings,
+                static_cast<long long>(scriptLength));
+    std::printf("calls as one script:  median %.0f ms (best %.0f, worst %.0f)\n",
+                tavrel::Median(scripted), *std::min_element(scripted.begin(), scripted.end()),
+                *std::max_element(scripted.begin(), scripted.end()));
+    std::printf("the map view's bridge: median %.0f ms (best %.0f, worst %.0f)\n",
+                tavrel::Median(bridged), *std::min_element(bridged.begin(), bridged.end()),
+                *std::max_element(bridged.begin(), bridged.end()));
+    std::printf("ratio: %.2fx\n", tavrel::Median(scripted) / tavrel::Median(bridged));
     // Every repetition in turn: the first of a process also pays for the
     // page's first drawing of lines.
-    for (const auto& [name, values] : {std::pair{"one script per call:", &oneByOne},
-                                       std::pair{"the map view's batch:", &batched}}) {
+    for (const auto& [name, values] : {std::pair{"calls as one script:", &scripted},
+                                       std::pair{"the map view's bridge:", &bridged}}) {
         std::printf("%-22s", name);
         for (const double value : *values) {
             std::printf(" %.0f", value);

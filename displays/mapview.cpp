@@ -1,11 +1,12 @@
 #include "mapview.h"
 
-#include <utility>
-
 #include <QStandardPaths>
+#include <QUrlQuery>
+#include <QWebChannel>
 #include <QWebEngineProfile>
 
 #include "logging.h"
+#include "mapbridge.h"
 #include "numberedresources.h"
 #include "silentwebpage.h"
 
@@ -38,20 +39,23 @@ QWebEngineProfile* CreateMapProfile(QObject* parent) {
 
 }  // namespace
 
-MapView::MapView(QWidget* parent) : QWebEngineView(parent), m_profile(CreateMapProfile(this)) {
+MapView::MapView(QWidget* parent)
+    : QWebEngineView(parent), m_profile(CreateMapProfile(this)), m_bridge(new MapBridge(this)) {
     setPage(new SilentWebPage(m_profile, this));
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(u"bridge"_s, m_bridge);
+    page()->setWebChannel(channel);
     setContextMenuPolicy(Qt::NoContextMenu);
     m_batchTimer.setSingleShot(true);
     m_batchTimer.setInterval(0);
-    connect(&m_batchTimer, &QTimer::timeout, this, &MapView::RunQueuedScripts);
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_pageState = PageState::Loading; });
+    connect(&m_batchTimer, &QTimer::timeout, this, &MapView::PostCalls);
+    connect(m_bridge, &MapBridge::pageConnected, this, &MapView::PageConnected);
     connect(this, &QWebEngineView::loadFinished, this, &MapView::PageFinished);
     connect(page(), &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 qCWarning(lcMap) << "the map page's renderer ended:" << status << "exit code"
                                  << exitCode;
-                m_queuedScripts.clear();
-                m_pageState = PageState::Failed;
+                PageLost();
             });
 }
 
@@ -59,86 +63,57 @@ MapView::~MapView() {
     delete page();
 }
 
-bool MapView::CreateInPlace(QWidget* placeholder) {
-    QWidget* parent = placeholder != nullptr ? placeholder->parentWidget() : nullptr;
-    if (parent == nullptr) {
-        return false;
-    }
-    const QRect area = placeholder->geometry();
-    delete placeholder;
-    setParent(parent);
-    setGeometry(area.adjusted(2, 2, -2, -2));
-    raise();
-    show();
-    return true;
-}
-
 void MapView::LoadMapPage() {
     if (m_pageState != PageState::NotLoaded) {
-        m_queuedScripts.clear();
+        DropCalls();
     }
     m_pageState = PageState::Loading;
-    // The China map page offers the same script calls; a user who chose it
-    // gets it.
-    load(PageUrl(m_mapType == 1 ? Page::ChinaMap : Page::Map));
+    // The China map page offers the same functions; a user who chose it gets
+    // it.
+    QUrl url = PageUrl(m_mapType == 1 ? Page::ChinaMap : Page::Map);
+    url.setQuery(QUrlQuery{{u"load"_s, QString::number(++m_loadNumber)}});
+    load(url);
+}
+
+void MapView::CallAdded() {
+    if (m_pageState == PageState::Failed) {
+        DropCalls();
+    } else if (m_pageState == PageState::Loaded && !m_batchTimer.isActive()) {
+        m_batchTimer.start();
+    }
 }
 
 void MapView::PageFinished(bool ok) {
-    if (ok) {
-        m_pageState = PageState::Loaded;
-        m_batchTimer.start();
+    if (!ok) {
+        qCWarning(lcMap) << "the map page" << url().toString() << "did not load";
+        PageLost();
+    }
+}
+
+void MapView::PageConnected(int loadNumber) {
+    if (loadNumber != m_loadNumber) {
+        qCDebug(lcMap) << "the page of load" << loadNumber << "connected after load" << m_loadNumber
+                       << "began";
         return;
     }
-    qCWarning(lcMap) << "the map page" << url().toString() << "did not load;"
-                     << m_queuedScripts.size() << "calls dropped";
-    m_queuedScripts.clear();
+    m_pageState = PageState::Loaded;
+    if (HasCalls()) {
+        m_batchTimer.start();
+    }
+}
+
+void MapView::PageLost() {
+    if (HasCalls()) {
+        qCWarning(lcMap) << "calls for the map page dropped";
+    }
+    DropCalls();
     m_pageState = PageState::Failed;
 }
 
-void MapView::WriteScript(std::string script) {
-    if (m_pageState == PageState::Failed) {
-        return;
+void MapView::PostCalls() {
+    if (m_pageState == PageState::Loaded && HasCalls()) {
+        m_bridge->PostCalls(TakeCalls());
     }
-    m_queuedScripts.append(QString::fromStdString(script));
-    if (m_pageState == PageState::Loaded && !m_batchTimer.isActive()) {
-        m_batchTimer.start();
-    }
-}
-
-void MapView::RunQueuedScripts() {
-    if (m_pageState != PageState::Loaded || m_queuedScripts.isEmpty()) {
-        return;
-    }
-    // The page's engine reads thousands of calls as data several times
-    // faster than it compiles them as script, and a long run's tracks are
-    // tens of thousands of calls. Every call the track writer makes is a
-    // function's name with number literals, which read as JSON as they are:
-    // "path_plot(25.1,121.1)" becomes ["path_plot",25.1,121.1]. Each call
-    // runs on its own guard, as when each ran as a script of its own: one
-    // that fails leaves the others drawn, and says why in the log.
-    QString calls;
-    for (const QString& script : std::as_const(m_queuedScripts)) {
-        const qsizetype open = script.indexOf(u'(');
-        const QStringView arguments = QStringView(script).sliced(open + 1).chopped(1).trimmed();
-        calls += calls.isEmpty() ? u"[\""_s : u",[\""_s;
-        calls += QStringView(script).first(open);
-        calls += u'"';
-        if (!arguments.isEmpty()) {
-            calls += u',';
-            calls += arguments;
-        }
-        calls += u']';
-    }
-    m_queuedScripts.clear();
-    RunInPage(u"JSON.parse('["_s + calls +
-              u"]').forEach(function (call) {\n"
-              u"    try { window[call[0]].apply(null, call.slice(1)); }\n"
-              u"    catch (e) { console.error(String(e)); }\n"
-              u"});\n"_s);
-}
-
-void MapView::RunInPage(const QString& script) {
-    page()->runJavaScript(script);
 }
 
 }  // namespace tavrel

@@ -1,37 +1,30 @@
 #pragma once
 
-#include <string>
-
-#include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "trackscriptwriter.h"
+#include "mapcallbatch.h"
 
 class QWebEngineProfile;
 
 namespace tavrel {
 
+class MapBridge;
+
 // The web map beside the video: a built-in map page in an embedded browser,
-// which draws what the catalog gives it through the page's script interface.
-// The calls of one turn of the event loop run in the page as one script, and
-// calls made while the page loads wait for it. The map tiles it downloads are
-// kept in a disk cache of bounded size under the user's cache folder
-// ($XDG_CACHE_HOME/tavrel/map), so that places seen once are drawn again
-// without network.
-class MapView : public QWebEngineView, public TrackScriptWriter {
+// which draws what the catalog gives it. The calls of one turn of the event
+// loop reach the page together as data, through the bridge object published
+// to it, and calls made while the page loads wait for it. The map tiles it
+// downloads are kept in a disk cache of bounded size under the user's cache
+// folder ($XDG_CACHE_HOME/tavrel/map), so that places seen once are drawn
+// again without network.
+class MapView : public QWebEngineView, public MapCallBatch {
     Q_OBJECT
 
 public:
     explicit MapView(QWidget* parent = nullptr);
     // The page goes before the profile it was made with.
     ~MapView() override;
-
-    // Takes the place of the placeholder in its parent, 2 pixels inside its
-    // rectangle, on top of its siblings, and deletes the placeholder. False
-    // (and nothing changed) without a placeholder in a parent.
-    bool CreateInPlace(QWidget* placeholder);
 
     // 0 for the map page, 1 for the China map page; set before LoadMapPage.
     void SetMapType(int mapType) { m_mapType = mapType; }
@@ -40,11 +33,8 @@ public:
     // so are the calls still waiting for the page being replaced; the calls
     // made from now on wait for the new page.
     void LoadMapPage();
+    // True once the page has loaded and listens to its bridge.
     bool IsPageLoaded() const { return m_pageState == PageState::Loaded; }
-
-protected:
-    // Runs one batch of calls in the page.
-    virtual void RunInPage(const QString& script);
 
 private:
     enum class PageState {
@@ -54,16 +44,21 @@ private:
         Failed,  // no page to draw on until the next load
     };
 
-    void WriteScript(std::string script) override;
+    void CallAdded() override;
     void PageFinished(bool ok);
-    void RunQueuedScripts();
+    void PageConnected(int loadNumber);
+    void PageLost();
+    void PostCalls();
 
     // The map's own browser profile: its disk cache keeps the tiles.
     QWebEngineProfile* m_profile = nullptr;
+    MapBridge* m_bridge = nullptr;
     int m_mapType = 0;
+    // Counts the loads; each page says which it came from when it connects,
+    // so that a page being replaced never takes the calls of the next one.
+    int m_loadNumber = 0;
     PageState m_pageState = PageState::NotLoaded;
-    QStringList m_queuedScripts;
-    // Zero-time, single shot: fires once the turn that queued the calls is over.
+    // Zero-time, single shot: fires once the turn that made the calls is over.
     QTimer m_batchTimer;
 };
 

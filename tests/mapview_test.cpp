@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
 
 #include <QBuffer>
 #include <QDir>
@@ -10,12 +12,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
+#include <QLocale>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include "mapbridge.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
@@ -39,24 +42,16 @@ constexpr auto kState = R"(JSON.stringify({
     center: [map.getCenter().lat, map.getCenter().lng],
     zoom: map.getZoom()}))";
 
-// Keeps every script the view runs in the page.
-class RecordingMapView : public MapView {
-public:
-    QStringList batches;
-
-protected:
-    void RunInPage(const QString& script) override {
-        batches.append(script);
-        MapView::RunInPage(script);
-    }
-};
-
 class MapViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_view.resize(640, 480);
         m_view.show();
+        QObject::connect(&Bridge(), &MapBridge::callsPosted, &Bridge(),
+                         [this](const QJsonArray& runs) { m_batches.append(runs); });
     }
+
+    MapBridge& Bridge() { return *m_view.findChild<MapBridge*>(); }
 
     void Load(int mapType) {
         m_view.SetMapType(mapType);
@@ -64,10 +59,10 @@ protected:
         ASSERT_TRUE(RunEventsUntil([&] { return m_view.IsPageLoaded(); }, 30000));
     }
 
-    // Ends the turn, so that the calls made in it reach the page as one script.
+    // Ends the turn, so that the calls made in it reach the page together.
     void EndTurn() {
-        const qsizetype before = m_view.batches.size();
-        ASSERT_TRUE(RunEventsUntil([&] { return m_view.batches.size() > before; }, 5000));
+        const qsizetype before = m_batches.size();
+        ASSERT_TRUE(RunEventsUntil([&] { return m_batches.size() > before; }, 5000));
     }
 
     QJsonObject State() {
@@ -80,7 +75,9 @@ protected:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     }
 
-    RecordingMapView m_view;
+    MapView m_view;
+    // The runs of calls the view has posted to its page, a turn's each.
+    QList<QJsonArray> m_batches;
 };
 
 TEST_F(MapViewTest, DrawsWhatTheCatalogSays) {
@@ -149,7 +146,7 @@ TEST_F(MapViewTest, ACallThatFailsInThePageLeavesTheOthersOfItsTurnDrawnAndIsLog
     m_view.PlotPoint({25.1, 121.1});
     m_view.PlotDrivenPoint({25.2, 121.2});
     EndTurn();
-    ASSERT_EQ(m_view.batches.size(), 1);
+    ASSERT_EQ(m_batches.size(), 1);
     EXPECT_EQ(State()[u"driven"_s].toInt(), 2);
     EXPECT_TRUE(
         RunEventsUntil([] { return g_mapWarnings.filter(u"Error: broken"_s).size() == 1; }, 5000))
@@ -185,29 +182,39 @@ TEST_F(MapViewTest, ChinaMapPageKeepsItsOwnRules) {
     EXPECT_EQ(Text(State()[u"groups"_s]), u"[]"_s);
 }
 
-TEST_F(MapViewTest, OneTurnsCallsRunAsOneScriptInTheirOrder) {
+TEST_F(MapViewTest, OneTurnsCallsReachThePageTogetherInTheirOrder) {
     Load(0);
-    m_view.batches.clear();
+    m_batches.clear();
+    // The numbers stay numbers in a locale that writes decimal commas.
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    const QLocale locale;
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (int i = 0; i < 200; ++i) {
         m_view.PlotPoint({25 + i / 1000.0, 121});
     }
+    m_view.ClearRecordingTrack();
+    m_view.PlotPoint({25.3, 121.3});
+    m_view.PlotPoint({25.0583333333, -121.5041666666});
     m_view.MoveMarker({25.1, 121});
     EndTurn();
+    std::setlocale(LC_ALL, cLocale.c_str());
+    QLocale::setDefault(locale);
     test::RunEventsFor(100);
-    ASSERT_EQ(m_view.batches.size(), 1);
-    const QString& batch = m_view.batches.front();
-    EXPECT_LT(batch.indexOf(u"[\"path_plot\",25.000000,121.000000]"_s),
-              batch.indexOf(u"[\"path_plot\",25.199000,121.000000]"_s));
-    EXPECT_LT(batch.indexOf(u"[\"path_plot\",25.199000,121.000000]"_s),
-              batch.indexOf(u"[\"movpos\",25.100000, 121.000000]"_s));
-    QJsonObject state = State();
-    EXPECT_EQ(state[u"track"_s].toInt(), 200);
+    EXPECT_EQ(m_batches.size(), 1);
+    EXPECT_EQ(Evaluate(m_view.page(),
+                       u"JSON.stringify(trackLine.getLatLngs().map(function (p) {"
+                       u" return [p.lat, p.lng]; }))"_s)
+                  .toString(),
+              u"[[25.3,121.3],[25.058333,-121.504167]]"_s);
+    const QJsonObject state = State();
+    EXPECT_EQ(state[u"driven"_s].toInt(), 1);
     EXPECT_EQ(Text(state[u"marker"_s]), u"[25.1,121]"_s);
 
-    m_view.PlotPoint({25.3, 121});
+    m_view.PlotPoint({25.4, 121});
     EndTurn();
-    EXPECT_EQ(m_view.batches.size(), 2);
-    EXPECT_EQ(State()[u"track"_s].toInt(), 201);
+    EXPECT_EQ(m_batches.size(), 2);
+    EXPECT_EQ(State()[u"track"_s].toInt(), 3);
 }
 
 TEST_F(MapViewTest, CallsMadeBeforeThePageHasLoadedRunOnceItHas) {
@@ -220,9 +227,9 @@ TEST_F(MapViewTest, CallsMadeBeforeThePageHasLoadedRunOnceItHas) {
     m_view.LoadMapPage();
     m_view.PlotPoint({25.1, 121.1});
     m_view.PlotPoint({25.2, 121.2});
-    ASSERT_TRUE(RunEventsUntil([&] { return !m_view.batches.isEmpty(); }, 30000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_batches.isEmpty(); }, 30000));
     test::RunEventsFor(100);
-    EXPECT_EQ(m_view.batches.size(), 1);
+    EXPECT_EQ(m_batches.size(), 1);
     const QJsonObject state = State();
     EXPECT_EQ(Text(state[u"groups"_s]), u"[1]"_s);
     EXPECT_EQ(state[u"track"_s].toInt(), 2);
@@ -234,14 +241,17 @@ TEST_F(MapViewTest, ReloadingDropsTheCallsLeftForTheOldPageAndKeepsTheNewOnes) {
     m_view.LoadMapPage();
     m_view.PlotPoint({25.2, 121.2});
     m_view.PlotDrivenPoint({25.2, 121.2});
-    ASSERT_TRUE(RunEventsUntil([&] { return !m_view.batches.isEmpty(); }, 30000));
+    // The page being replaced, ready for the calls of its own load too late.
+    Bridge().PageReady(1);
+    EXPECT_FALSE(m_view.IsPageLoaded());
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_batches.isEmpty(); }, 30000));
     ASSERT_TRUE(m_view.IsPageLoaded());
     const QJsonObject state = State();
     EXPECT_EQ(state[u"track"_s].toInt(), 1);
     EXPECT_EQ(state[u"driven"_s].toInt(), 1);
     test::RunEventsFor(100);
-    ASSERT_EQ(m_view.batches.size(), 1);
-    EXPECT_FALSE(m_view.batches.front().contains(u"121.100000"_s));
+    ASSERT_EQ(m_batches.size(), 1);
+    EXPECT_EQ(Text(m_batches.front()), uR"([["path_plot",1],["pathdrived_plot",1]])"_s);
 }
 
 TEST_F(MapViewTest, ALoadThatReplacesOneStillLoadingKeepsTheCallsMadeAfterIt) {
@@ -251,7 +261,7 @@ TEST_F(MapViewTest, ALoadThatReplacesOneStillLoadingKeepsTheCallsMadeAfterIt) {
     m_view.LoadMapPage();
     m_view.PlotPoint({25.2, 121.2});
     m_view.PlotPoint({25.3, 121.3});
-    ASSERT_TRUE(RunEventsUntil([&] { return !m_view.batches.isEmpty(); }, 30000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_batches.isEmpty(); }, 30000));
     EXPECT_EQ(State()[u"track"_s].toInt(), 2);
 }
 
@@ -268,7 +278,7 @@ TEST_F(MapViewTest, APageThatDoesNotLoadIsLoggedAndTheNextLoadDrawsAgain) {
 
     m_view.LoadMapPage();
     m_view.PlotPoint({25.2, 121.2});
-    ASSERT_TRUE(RunEventsUntil([&] { return !m_view.batches.isEmpty(); }, 30000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_batches.isEmpty(); }, 30000));
     EXPECT_EQ(State()[u"track"_s].toInt(), 1);
 }
 
@@ -406,26 +416,6 @@ TEST(MapTileCache, TilesSeenOnceAreDrawnAgainAfterARestartWithoutNetwork) {
     Evaluate(offline.View().page(), u"map.setView([-33.9, 18.4], 15, {animate: false}), 0"_s);
     test::RunEventsFor(3000);
     EXPECT_LT(TileShare(offline.View()), 0.01);
-}
-
-TEST(MapViewPlacement, TakesThePlaceOfItsPlaceholder) {
-    QWidget window;
-    window.resize(800, 600);
-    auto* placeholder = new QWidget(&window);
-    placeholder->setGeometry(10, 20, 300, 200);
-    window.show();
-
-    auto* view = new MapView;
-    ASSERT_TRUE(view->CreateInPlace(placeholder));
-    EXPECT_EQ(view->parentWidget(), &window);
-    EXPECT_EQ(view->geometry(), QRect(12, 22, 296, 196));
-    EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), QList<QWidget*>{view});
-
-    MapView orphan;
-    QWidget parentless;
-    EXPECT_FALSE(orphan.CreateInPlace(&parentless));
-    EXPECT_FALSE(orphan.CreateInPlace(nullptr));
 }
 
 }  // namespace
