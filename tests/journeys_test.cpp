@@ -748,8 +748,7 @@ TEST_F(JourneysTest, CloseAndStartAgainWhereItWas) {
     const QPoint grip = GripArea(m_window->size()).center();
     QTest::mousePress(m_window.get(), Qt::LeftButton, {}, grip);
     QTest::mouseMove(m_window.get(), QPoint(size.width(), size.height()));
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {},
-                        QPoint(size.width(), size.height()));
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(size.width(), size.height()));
     ASSERT_EQ(m_window->geometry(), QRect(place, size));
     ASSERT_NE(place, QPoint(0, 0));
 
