@@ -36,6 +36,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include "benchfolder.h"
 #include "libvlcplayer.h"
@@ -557,6 +558,11 @@ private:
         m_application.StartPaintTiming();
         const Clock::time_point start = Clock::now();
         m_window.OpenFolder(QString::fromStdString(folder.string()));
+        // Item views lay their rows out when they next paint: the lists are
+        // painted here so that the figure holds what filling them costs.
+        for (const char* list : {"runList", "recordingList"}) {
+            m_window.findChild<QWidget*>(QLatin1StringView(list))->repaint();
+        }
         const Timed open{MsBetween(start, Clock::now()), ThreadCpuMs() - cpuBefore,
                          ProcessReadMb() - readBefore, m_application.PaintMs(),
                          m_application.Paints()};
