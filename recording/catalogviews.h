@@ -24,6 +24,9 @@ public:
     // The current recording, and with it the current run, is another one
     // (or none). `bringIntoView` asks the list to scroll to it.
     virtual void CurrentChanged(bool bringIntoView) = 0;
+    // The catalog is being destroyed: the list has no rows from now on and
+    // never reads the catalog again (a window's lists may outlive its catalog).
+    virtual void CatalogGone() = 0;
 };
 
 class GSensorGraphView {

@@ -44,6 +44,14 @@ void RecordingCatalog::InitCatalog(CatalogRowsView* runRows, CatalogRowsView* re
     EndRowsChange();
 }
 
+RecordingCatalog::~RecordingCatalog() {
+    for (CatalogRowsView* rows : {m_runRows, m_recordingRows}) {
+        if (rows != nullptr) {
+            rows->CatalogGone();
+        }
+    }
+}
+
 void RecordingCatalog::ClearCatalog() {
     BeginRowsChange();
     m_files.clear();

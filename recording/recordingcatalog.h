@@ -88,8 +88,13 @@ std::string ResolutionName(int width, int height);
 class RecordingCatalog {
 public:
     // Binds the lists of runs and recordings (either may be null) and the
-    // owner, and empties the catalog.
+    // owner, and empties the catalog. The lists must outlive the catalog,
+    // which tells them when it goes (CatalogGone).
     void InitCatalog(CatalogRowsView* runRows, CatalogRowsView* recordingRows, CatalogOwner* owner);
+    RecordingCatalog() = default;
+    RecordingCatalog(const RecordingCatalog&) = delete;
+    RecordingCatalog& operator=(const RecordingCatalog&) = delete;
+    ~RecordingCatalog();
     void BindVideoSurface(VideoSurfaceView* videoSurface) { m_videoSurface = videoSurface; }
 
     // Empties the catalog, the lists and the loaded telemetry.

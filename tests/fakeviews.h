@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +39,7 @@ public:
     void CurrentChanged(bool bringIntoView) override {
         m_log->Add(m_name + (bringIntoView ? " current shown" : " current"));
     }
+    void CatalogGone() override { m_log->Add(m_name + " gone"); }
 
     int unpairedResets = 0;
 

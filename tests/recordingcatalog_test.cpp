@@ -52,10 +52,11 @@ protected:
     }
 
     test::CallLog m_log;
-    RecordingCatalog m_catalog;
+    // Bound views outlive the catalog, which says goodbye to them.
     test::FakeRows m_runs{&m_log, "runs"};
     test::FakeRows m_recordings{&m_log, "recordings"};
     test::FakeOwner m_owner{&m_log};
+    RecordingCatalog m_catalog;
 };
 
 TEST(RecordingName, FollowsTheCameraNamingRules) {

@@ -158,9 +158,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_recordings));
     }
 
-    RecordingCatalog m_catalog;
+    // The lists outlive the catalog, as the window's do.
     RunList m_runs;
     RecordingList m_recordings;
+    RecordingCatalog m_catalog;
 };
 
 TEST_F(CatalogListsTest, TheCatalogFillsBothListsWithTheLockPictures) {

@@ -33,7 +33,7 @@ std::array<QIcon, 4> RecordingListModel::LoadRowImages() {
 RecordingListModel::RecordingListModel(RecordingCatalog& catalog,
                                        std::span<const StringId> columnTitles, QObject* parent)
     : QAbstractTableModel(parent),
-      m_catalog(catalog),
+      m_catalog(&catalog),
       m_columnTitles(columnTitles),
       m_rowImages(LoadRowImages()) {}
 
@@ -99,6 +99,13 @@ void RecordingListModel::CurrentChanged(bool bringIntoView) {
     if (bringIntoView && current >= 0) {
         emit currentRowToBeShown(current);
     }
+}
+
+void RecordingListModel::CatalogGone() {
+    beginResetModel();
+    m_catalog = nullptr;
+    m_shownCurrentRow = -1;
+    endResetModel();
 }
 
 void RecordingListModel::RowChanged(int row) {

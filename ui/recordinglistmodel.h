@@ -46,6 +46,7 @@ public:
     void RowsAboutToReset() override;
     void RowsReset() override;
     void CurrentChanged(bool bringIntoView) override;
+    void CatalogGone() override;
 
 signals:
     // The current row changed and the catalog asks for it to be shown.
@@ -57,7 +58,8 @@ protected:
 
     virtual std::uint32_t LockFlags(int row) const = 0;
 
-    RecordingCatalog& m_catalog;
+    // Null once the catalog is gone; the models then have no rows.
+    RecordingCatalog* m_catalog;
 
 private:
     void RowChanged(int row);

@@ -20,12 +20,14 @@ RecordingModel::RecordingModel(RecordingCatalog& catalog, QObject* parent)
     : RecordingListModel(catalog, kRecordingColumns, parent) {}
 
 int RecordingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_catalog.FileRows().size());
+    return parent.isValid() || m_catalog == nullptr
+               ? 0
+               : static_cast<int>(m_catalog->FileRows().size());
 }
 
 QString RecordingModel::CellText(int row, int column) const {
-    const FileRow& fileRow = m_catalog.FileRows()[row];
-    const RecordingEntry& recording = m_catalog.Files()[fileRow.recordingIndex];
+    const FileRow& fileRow = m_catalog->FileRows()[row];
+    const RecordingEntry& recording = m_catalog->Files()[fileRow.recordingIndex];
     switch (column) {
         case 0:
             return RecordingIdText(fileRow.groupNumber, fileRow.indexInGroup);
@@ -46,12 +48,15 @@ QString RecordingModel::CellText(int row, int column) const {
 }
 
 int RecordingModel::CurrentRow() const {
-    const int current = m_catalog.CurrentFile();
-    return current < static_cast<int>(m_catalog.FileRows().size()) ? current : -1;
+    if (m_catalog == nullptr) {
+        return -1;
+    }
+    const int current = m_catalog->CurrentFile();
+    return current < static_cast<int>(m_catalog->FileRows().size()) ? current : -1;
 }
 
 std::uint32_t RecordingModel::LockFlags(int row) const {
-    return m_catalog.Files()[m_catalog.FileRows()[row].recordingIndex].lockFlags;
+    return m_catalog->Files()[m_catalog->FileRows()[row].recordingIndex].lockFlags;
 }
 
 }  // namespace tavrel

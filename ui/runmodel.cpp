@@ -20,13 +20,14 @@ RunModel::RunModel(RecordingCatalog& catalog, QObject* parent)
     : RecordingListModel(catalog, kRunColumns, parent) {}
 
 int RunModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_catalog.Groups().size());
+    return parent.isValid() || m_catalog == nullptr ? 0
+                                                    : static_cast<int>(m_catalog->Groups().size());
 }
 
 QVariant RunModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == 0 &&
         checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        return m_catalog.Groups()[index.row()].checked ? Qt::Checked : Qt::Unchecked;
+        return m_catalog->Groups()[index.row()].checked ? Qt::Checked : Qt::Unchecked;
     }
     return RecordingListModel::data(index, role);
 }
@@ -36,7 +37,7 @@ bool RunModel::setData(const QModelIndex& index, const QVariant& value, int role
         !checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return false;
     }
-    if (!m_catalog.SetGroupChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked)) {
+    if (!m_catalog->SetGroupChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked)) {
         return false;
     }
     emit dataChanged(index, index, {Qt::CheckStateRole});
@@ -49,8 +50,8 @@ Qt::ItemFlags RunModel::flags(const QModelIndex& index) const {
 }
 
 QString RunModel::CellText(int row, int column) const {
-    const RecordingGroup& group = m_catalog.Groups()[row];
-    const RecordingInfo& first = m_catalog.Files()[group.first].info;
+    const RecordingGroup& group = m_catalog->Groups()[row];
+    const RecordingInfo& first = m_catalog->Files()[group.first].info;
     switch (column) {
         case 0:
             return RunIdText(group.number);
@@ -69,11 +70,11 @@ QString RunModel::CellText(int row, int column) const {
 
 int RunModel::CurrentRow() const {
     // The run of the current recording; none while no recording is current.
-    return m_catalog.CurrentFile() >= 0 ? m_catalog.CurrentGroup() : -1;
+    return m_catalog != nullptr && m_catalog->CurrentFile() >= 0 ? m_catalog->CurrentGroup() : -1;
 }
 
 std::uint32_t RunModel::LockFlags(int row) const {
-    return m_catalog.Groups()[row].lockFlags;
+    return m_catalog->Groups()[row].lockFlags;
 }
 
 }  // namespace tavrel
