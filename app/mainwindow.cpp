@@ -18,7 +18,9 @@
 #include "playbackrules.h"
 #include "positionslider.h"
 #include "recordinglist.h"
+#include "recordingmodel.h"
 #include "runlist.h"
+#include "runmodel.h"
 #include "speedreadout.h"
 #include "statusboard.h"
 #include "stringids.h"
@@ -215,10 +217,10 @@ void MainWindow::InitDialog() {
     m_toolTip.InitTooltip(this);
     RegisterTooltips();
 
-    m_runList->SetUp();
-    m_recordingList->SetUp();
+    m_runList->SetUp(m_catalog);
+    m_recordingList->SetUp(m_catalog);
 
-    m_catalog.InitCatalog(m_runList, m_recordingList, this);
+    m_catalog.InitCatalog(&m_runList->Model(), &m_recordingList->Model(), this);
     m_catalog.Telemetry().BindGraph(m_gsensorGraph);
     m_catalog.Telemetry().BindReadouts(m_compass, m_speedReadout);
     m_catalog.Telemetry().BindMap(m_mapView);

@@ -32,24 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRecordings = 20;
 
-// Every run is ticked; rows are not kept.
-class AllTicked : public GroupListView {
-public:
-    void DeleteAllRows() override {}
-    void SetRowHighlighted(int, bool) override {}
-    void EnsureRowVisible(int) override {}
-    bool AddGroupRow(const GroupListRow&) override { return true; }
-    bool IsGroupChecked(int) const override { return true; }
-};
-
-class NoRows : public FileListView {
-public:
-    void DeleteAllRows() override {}
-    void SetRowHighlighted(int, bool) override {}
-    void EnsureRowVisible(int) override {}
-    bool AddFileRow(const FileListRow&) override { return true; }
-};
-
 // One run of consecutive recordings, written once and kept for later runs.
 void WriteRunOnce(const fs::path& folder) {
     if (fs::exists(folder / "DONE")) {
@@ -117,15 +99,15 @@ int main(int argc, char** argv) {
     }
 
     RecordingCatalog catalog;
-    AllTicked groups;
-    NoRows files;
-    catalog.InitCatalog(&groups, &files, nullptr);
     TrackPlotter tracks(catalog);
     RecordingFileOperations operations(catalog, tracks);
     if (catalog.FillFromFolder(source.string()) == 0 ||
         static_cast<int>(catalog.Files().size()) != kRecordings) {
         std::fprintf(stderr, "the run was not read\n");
         return 1;
+    }
+    for (int group = 0; group < static_cast<int>(catalog.Groups().size()); ++group) {
+        catalog.SetGroupChecked(group, true);
     }
 
     const bool cold = DropPageCache();

@@ -36,6 +36,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include "benchfolder.h"
 #include "libvlcplayer.h"
@@ -577,6 +578,11 @@ private:
         // window has taken its result and filled the lists.
         if (!RunEventsUntil([this] { return !m_window.HasJobRunning(); }, kOpenTimeoutMs)) {
             throw std::runtime_error("OPEN did not end: " + folder.string());
+        }
+        // Item views lay their rows out when they next paint: the lists are
+        // painted here so that the figure holds what filling them costs.
+        for (const char* list : {"runList", "recordingList"}) {
+            m_window.findChild<QWidget*>(QLatin1StringView(list))->repaint();
         }
         const Timed open{MsBetween(start, Clock::now()), ThreadCpuMs() - cpuBefore,
                          ProcessReadMb() - readBefore,   m_application.PaintMs(),

@@ -11,50 +11,22 @@ namespace tavrel {
 // the catalog skips every update meant for a view that is not bound, so it
 // runs the same under the viewer, the command-line tool and the tests.
 
-struct GroupListRow {
-    int groupNumber = 0;
-    std::string resolution;
-    std::uint64_t totalLengthMs = 0;
-    std::uint64_t totalSize = 0;
-    std::uint32_t lockFlags = 0;
-    std::int64_t startTime = 0;
-};
-
-struct FileListRow {
-    int groupNumber = 0;
-    int indexInGroup = 0;
-    std::string folder;  // root folder and relative folder
-    std::string name;
-    std::uint32_t lengthMs = 0;
-    std::uint64_t size = 0;
-    std::uint32_t lockFlags = 0;
-    std::int64_t startTime = 0;
-};
-
-// Row handling shared by the group list and the file list. Rows are
-// addressed by index; an index with no row is ignored.
-class RecordingListView {
+// A list of the catalog's runs or of its recordings. The list reads its rows
+// from the catalog itself (Groups(), FileRows(), Files()); the catalog only
+// tells it when to read them again and which row has become current.
+class CatalogRowsView {
 public:
-    virtual ~RecordingListView() = default;
-    virtual void DeleteAllRows() = 0;
-    // The highlight that marks the current group or recording.
-    virtual void SetRowHighlighted(int row, bool highlighted) = 0;
-    virtual void EnsureRowVisible(int row) = 0;
-};
-
-class GroupListView : public RecordingListView {
-public:
-    // False when the row could not be inserted.
-    virtual bool AddGroupRow(const GroupListRow& row) = 0;
-    // Whether the row of that group is ticked; false when no row shows it.
-    // Asked by group, not by row: once a row is left out, rows and groups no
-    // longer line up, and a tick must never stand for a neighbouring group.
-    virtual bool IsGroupChecked(int groupNumber) const = 0;
-};
-
-class FileListView : public RecordingListView {
-public:
-    virtual bool AddFileRow(const FileListRow& row) = 0;
+    virtual ~CatalogRowsView() = default;
+    // The runs and recordings are about to be emptied, refilled or regrouped:
+    // nothing is read from the catalog until RowsReset.
+    virtual void RowsAboutToReset() = 0;
+    virtual void RowsReset() = 0;
+    // The current recording, and with it the current run, is another one
+    // (or none). `bringIntoView` asks the list to scroll to it.
+    virtual void CurrentChanged(bool bringIntoView) = 0;
+    // The catalog is being destroyed: the list has no rows from now on and
+    // never reads the catalog again (a window's lists may outlive its catalog).
+    virtual void CatalogGone() = 0;
 };
 
 class GSensorGraphView {

@@ -27,25 +27,36 @@ std::string ResolutionName(int width, int height) {
     return {};
 }
 
-void RecordingCatalog::InitCatalog(GroupListView* groupList, FileListView* fileList,
+void RecordingCatalog::InitCatalog(CatalogRowsView* runRows, CatalogRowsView* recordingRows,
                                    CatalogOwner* owner) {
-    m_groupList = groupList;
-    m_fileList = fileList;
+    m_runRows = runRows;
+    m_recordingRows = recordingRows;
     m_owner = owner;
+    BeginRowsChange();
     m_files.clear();
     m_groups.clear();
     m_fileRows.clear();
     m_currentFile = -1;
     m_currentGroup = 0;
     m_telemetry.Drop();
+    EndRowsChange();
+}
+
+RecordingCatalog::~RecordingCatalog() {
+    for (CatalogRowsView* rows : {m_runRows, m_recordingRows}) {
+        if (rows != nullptr) {
+            rows->CatalogGone();
+        }
+    }
 }
 
 void RecordingCatalog::ClearCatalog() {
+    BeginRowsChange();
     m_files.clear();
     m_currentFile = -1;
     m_groups.clear();
     m_fileRows.clear();
-    DeleteAllListRows();
+    EndRowsChange();
     m_telemetry.Drop();
 }
 
@@ -78,6 +89,12 @@ int RecordingCatalog::AdoptScan(FolderScan scan) {
 }
 
 void RecordingCatalog::BuildGroups() {
+    BeginRowsChange();
+    GroupRecordings();
+    EndRowsChange();
+}
+
+void RecordingCatalog::GroupRecordings() {
     m_groups.clear();
     m_fileRows.clear();
     const int count = static_cast<int>(m_files.size());
@@ -119,45 +136,37 @@ void RecordingCatalog::BuildGroups() {
     if (count > 0) {
         m_groups.push_back(group);
     }
-    ShowInLists();
 }
 
-void RecordingCatalog::ShowInLists() {
-    if (m_groupList != nullptr) {
-        for (const RecordingGroup& group : m_groups) {
-            const RecordingInfo& first = m_files[group.first].info;
-            // A row that cannot be inserted is left out; the next one is tried.
-            m_groupList->AddGroupRow(
-                {group.number, ResolutionName(first.videoWidth, first.videoHeight),
-                 group.totalLengthMs, group.totalSize, group.lockFlags, first.startTime});
-        }
+void RecordingCatalog::BeginRowsChange() {
+    if (m_rowsChanging) {
+        return;
     }
-    if (m_fileList != nullptr) {
-        for (const FileRow& row : m_fileRows) {
-            const RecordingEntry& recording = m_files[row.recordingIndex];
-            m_fileList->AddFileRow({row.groupNumber, row.indexInGroup,
-                                    recording.rootFolder + recording.relativeFolder, recording.name,
-                                    recording.info.lengthMs, recording.info.fileSize,
-                                    recording.lockFlags, recording.info.startTime});
+    m_rowsChanging = true;
+    for (CatalogRowsView* rows : {m_runRows, m_recordingRows}) {
+        if (rows != nullptr) {
+            rows->RowsAboutToReset();
         }
     }
 }
 
-void RecordingCatalog::DeleteAllListRows() {
-    if (m_groupList != nullptr) {
-        m_groupList->DeleteAllRows();
+void RecordingCatalog::EndRowsChange() {
+    if (!m_rowsChanging) {
+        return;
     }
-    if (m_fileList != nullptr) {
-        m_fileList->DeleteAllRows();
+    m_rowsChanging = false;
+    for (CatalogRowsView* rows : {m_runRows, m_recordingRows}) {
+        if (rows != nullptr) {
+            rows->RowsReset();
+        }
     }
 }
 
-void RecordingCatalog::SetCurrentRowsHighlighted(bool highlighted) {
-    if (m_groupList != nullptr) {
-        m_groupList->SetRowHighlighted(m_currentGroup, highlighted);
-    }
-    if (m_fileList != nullptr) {
-        m_fileList->SetRowHighlighted(m_currentFile, highlighted);
+void RecordingCatalog::TellCurrentChanged(bool bringIntoView) {
+    for (CatalogRowsView* rows : {m_runRows, m_recordingRows}) {
+        if (rows != nullptr) {
+            rows->CurrentChanged(bringIntoView);
+        }
     }
 }
 
@@ -165,16 +174,9 @@ bool RecordingCatalog::SelectRecording(int index) {
     if (index < 0 || index >= static_cast<int>(m_fileRows.size())) {
         return false;
     }
-    SetCurrentRowsHighlighted(false);
     m_currentFile = index;
     m_currentGroup = GroupOfRecording(index);
-    SetCurrentRowsHighlighted(true);
-    if (m_groupList != nullptr) {
-        m_groupList->EnsureRowVisible(m_currentGroup);
-    }
-    if (m_fileList != nullptr) {
-        m_fileList->EnsureRowVisible(m_currentFile);
-    }
+    TellCurrentChanged(true);
     return true;
 }
 
@@ -182,10 +184,9 @@ bool RecordingCatalog::SelectGroup(int group) {
     if (group < 0 || group >= static_cast<int>(m_groups.size())) {
         return false;
     }
-    SetCurrentRowsHighlighted(false);
     m_currentGroup = group;
     m_currentFile = m_groups[group].first;
-    SetCurrentRowsHighlighted(true);
+    TellCurrentChanged(false);
     return true;
 }
 
@@ -226,14 +227,17 @@ bool RecordingCatalog::CurrentVideoSize(int& width, int& height) const {
     return true;
 }
 
-bool RecordingCatalog::ReadGroupChecks() {
-    bool anyChecked = false;
-    for (RecordingGroup& group : m_groups) {
-        const bool checked = m_groupList != nullptr && m_groupList->IsGroupChecked(group.number);
-        group.checked = checked ? 1 : 0;
-        anyChecked = anyChecked || checked;
+bool RecordingCatalog::SetGroupChecked(int group, bool checked) {
+    if (group < 0 || group >= static_cast<int>(m_groups.size())) {
+        return false;
     }
-    return anyChecked;
+    m_groups[group].checked = checked;
+    return true;
+}
+
+bool RecordingCatalog::AnyGroupChecked() const {
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [](const RecordingGroup& group) { return group.checked; });
 }
 
 bool RecordingCatalog::LoadTelemetry(int index) {
@@ -248,6 +252,8 @@ void RecordingCatalog::RemoveRecording(int index) {
     if (index < 0 || index >= static_cast<int>(m_files.size())) {
         return;
     }
+    // The rows the lists show go with it; Regroup lists the new ones.
+    BeginRowsChange();
     if (PathOf(index) == m_telemetry.SourcePath()) {
         m_telemetry.Drop();
     }
@@ -263,11 +269,10 @@ void RecordingCatalog::RemoveRecording(int index) {
 }
 
 void RecordingCatalog::Regroup() {
-    m_groups.clear();
-    m_fileRows.clear();
-    DeleteAllListRows();
-    BuildGroups();
+    BeginRowsChange();
+    GroupRecordings();
     m_currentGroup = m_currentFile >= 0 ? GroupOfRecording(m_currentFile) : 0;
+    EndRowsChange();
 }
 
 void RecordingCatalog::MarkUnlocked(int index) {
@@ -283,8 +288,11 @@ void RecordingCatalog::MarkGroupUnlocked(int group) {
 }
 
 void RecordingCatalog::Relist() {
-    DeleteAllListRows();
-    ShowInLists();
+    BeginRowsChange();
+    for (RecordingGroup& group : m_groups) {
+        group.checked = false;
+    }
+    EndRowsChange();
 }
 
 }  // namespace tavrel

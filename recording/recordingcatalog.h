@@ -22,7 +22,9 @@ struct RecordingGroup {
     std::uint64_t totalLengthMs = 0;
     std::uint64_t totalSize = 0;
     std::uint32_t lockFlags = 0;
-    int checked = 0;  // as last read from the group list by ReadGroupChecks
+    // Ticked in the run list: the runs the copy, delete and unlock commands
+    // work on. A regrouped or relisted catalog starts with no run ticked.
+    bool checked = false;
 };
 
 struct FileRow {
@@ -77,7 +79,14 @@ std::string ResolutionName(int width, int height);
 // catalog, one plotter and one set of file operations side by side.
 class RecordingCatalog {
 public:
-    void InitCatalog(GroupListView* groupList, FileListView* fileList, CatalogOwner* owner);
+    // Binds the lists of runs and recordings (either may be null) and the
+    // owner, and empties the catalog. The lists must outlive the catalog,
+    // which tells them when it goes (CatalogGone).
+    void InitCatalog(CatalogRowsView* runRows, CatalogRowsView* recordingRows, CatalogOwner* owner);
+    RecordingCatalog() = default;
+    RecordingCatalog(const RecordingCatalog&) = delete;
+    RecordingCatalog& operator=(const RecordingCatalog&) = delete;
+    ~RecordingCatalog();
     void BindVideoSurface(VideoSurfaceView* videoSurface) { m_videoSurface = videoSurface; }
 
     // Empties the catalog, the lists and the loaded telemetry.
@@ -98,7 +107,6 @@ public:
     // calling thread. Either way the catalog comes out the same.
     void SetScanReaders(int readers) { m_scanReaders = readers; }
     void BuildGroups();
-    void ShowInLists();
 
     bool SelectRecording(int index);
     bool SelectGroup(int group);
@@ -112,8 +120,9 @@ public:
     std::string CurrentPath() const { return PathOf(m_currentFile); }
     bool CurrentVideoSize(int& width, int& height) const;
 
-    // Reads every group's check box; true when at least one is ticked.
-    bool ReadGroupChecks();
+    // The tick of a run's row; false when there is no such run.
+    bool SetGroupChecked(int group, bool checked);
+    bool AnyGroupChecked() const;
 
     // Makes recording `index` current, without moving the highlight, and
     // loads its telemetry; false when the index has no recording or its file
@@ -130,7 +139,8 @@ public:
     void Regroup();
     void MarkUnlocked(int index);
     void MarkGroupUnlocked(int group);
-    // Lists the groups and recordings again, as they are now.
+    // Lists the groups and recordings again, as they are now, with no run
+    // ticked.
     void Relist();
 
     const std::vector<RecordingEntry>& Files() const { return m_files; }
@@ -144,8 +154,14 @@ public:
     bool HasGps() const { return m_hasGps; }
 
 private:
-    void DeleteAllListRows();
-    void SetCurrentRowsHighlighted(bool highlighted);
+    // Marks the group starts and rebuilds the groups and rows, untold.
+    void GroupRecordings();
+    // Around every change of the groups and rows: the lists hear once that
+    // their rows go, whatever number of changes follow, and once that the
+    // new ones are there.
+    void BeginRowsChange();
+    void EndRowsChange();
+    void TellCurrentChanged(bool bringIntoView);
 
     std::vector<RecordingEntry> m_files;
     std::vector<RecordingGroup> m_groups;
@@ -153,8 +169,9 @@ private:
     std::vector<std::string> m_unreadableFolders;
     RecordingTelemetry m_telemetry;
 
-    GroupListView* m_groupList = nullptr;
-    FileListView* m_fileList = nullptr;
+    CatalogRowsView* m_runRows = nullptr;
+    CatalogRowsView* m_recordingRows = nullptr;
+    bool m_rowsChanging = false;
     VideoSurfaceView* m_videoSurface = nullptr;
     CatalogOwner* m_owner = nullptr;
 

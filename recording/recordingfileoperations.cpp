@@ -33,11 +33,11 @@ bool MakeWritable(const std::string& path) {
 
 std::vector<BackupItem> RecordingFileOperations::CheckedBackupItems() {
     std::vector<BackupItem> items;
-    if (!m_catalog.ReadGroupChecks()) {
+    if (!m_catalog.AnyGroupChecked()) {
         return items;
     }
     for (const RecordingGroup& group : m_catalog.Groups()) {
-        if (group.checked == 0) {
+        if (!group.checked) {
             continue;
         }
         for (int index = group.first; index < group.first + group.count; ++index) {
@@ -64,7 +64,7 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
 
 bool RecordingFileOperations::DeleteChecked() {
     m_failures = {};
-    if (!m_catalog.ReadGroupChecks()) {
+    if (!m_catalog.AnyGroupChecked()) {
         return false;
     }
     int deleted = 0;
@@ -73,7 +73,7 @@ bool RecordingFileOperations::DeleteChecked() {
     // to be visited as they are.
     for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
         const RecordingGroup& group = groups[g];
-        if (group.checked == 0) {
+        if (!group.checked) {
             continue;
         }
         for (int index = group.first + group.count - 1; index >= group.first; --index) {
@@ -99,13 +99,13 @@ bool RecordingFileOperations::DeleteChecked() {
 
 bool RecordingFileOperations::UnlockChecked() {
     m_failures = {};
-    if (!m_catalog.ReadGroupChecks()) {
+    if (!m_catalog.AnyGroupChecked()) {
         return false;
     }
     const std::vector<RecordingGroup>& groups = m_catalog.Groups();
     for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
         const RecordingGroup& group = groups[g];
-        if (group.checked == 0) {
+        if (!group.checked) {
             continue;
         }
         for (int index = group.first; index < group.first + group.count; ++index) {

@@ -12,8 +12,8 @@ namespace tavrel {
 class RecordingCatalog;
 class TrackPlotter;
 
-// Copying, deleting and unlocking the recordings of the groups ticked in the
-// group list. The recordings and lists are the catalog's; after a deletion
+// Copying, deleting and unlocking the recordings of the ticked groups
+// (RecordingGroup::checked). The recordings and lists are the catalog's; after a deletion
 // the run tracks are redrawn through the plotter. Holds only the bindings of
 // the status board and the questions put to the user.
 class RecordingFileOperations {

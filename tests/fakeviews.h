@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,53 +20,33 @@ private:
     std::vector<std::string> m_calls;
 };
 
-template <class View>
-class FakeList : public View {
+// A list of runs or recordings: logs each reset of its rows and each change
+// of the current row ("runs reset", "recordings current shown"), and counts
+// resets that were not announced first or announced twice.
+class FakeRows : public CatalogRowsView {
 public:
-    explicit FakeList(CallLog* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    FakeRows(CallLog* log, std::string name) : m_log(log), m_name(std::move(name)) {}
 
-    void DeleteAllRows() override {
-        m_log->Add(m_name + " clear");
-        highlighted.clear();
+    void RowsAboutToReset() override {
+        unpairedResets += m_resetting ? 1 : 0;
+        m_resetting = true;
     }
-    void SetRowHighlighted(int row, bool on) override {
-        if (on) {
-            highlighted.insert(row);
-        } else {
-            highlighted.erase(row);
-        }
+    void RowsReset() override {
+        unpairedResets += m_resetting ? 0 : 1;
+        m_resetting = false;
+        m_log->Add(m_name + " reset");
     }
-    void EnsureRowVisible(int row) override { m_log->Add(m_name + " show " + std::to_string(row)); }
+    void CurrentChanged(bool bringIntoView) override {
+        m_log->Add(m_name + (bringIntoView ? " current shown" : " current"));
+    }
+    void CatalogGone() override { m_log->Add(m_name + " gone"); }
 
-    std::set<int> highlighted;
+    int unpairedResets = 0;
 
-protected:
+private:
     CallLog* m_log;
     std::string m_name;
-};
-
-class FakeGroupList : public FakeList<GroupListView> {
-public:
-    explicit FakeGroupList(CallLog* log) : FakeList(log, "groups") {}
-    bool AddGroupRow(const GroupListRow& row) override {
-        rows.push_back(row);
-        return true;
-    }
-    bool IsGroupChecked(int groupNumber) const override { return checked.count(groupNumber) != 0; }
-
-    std::vector<GroupListRow> rows;
-    std::set<int> checked;  // group numbers
-};
-
-class FakeFileList : public FakeList<FileListView> {
-public:
-    explicit FakeFileList(CallLog* log) : FakeList(log, "files") {}
-    bool AddFileRow(const FileListRow& row) override {
-        rows.push_back(row);
-        return true;
-    }
-
-    std::vector<FileListRow> rows;
+    bool m_resetting = false;
 };
 
 class FakeGraph : public GSensorGraphView {

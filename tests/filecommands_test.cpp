@@ -23,7 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include "filedialogs.h"
@@ -135,7 +135,7 @@ protected:
     }
 
     void TickRun(int row) {
-        auto& runs = Child<QTreeWidget>("runList");
+        auto& runs = Child<QTreeView>("runList");
         QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, row));
     }
 
@@ -265,7 +265,7 @@ TEST_F(FileCommandsTest, WhileABackupOrAScanRunsNothingElseReachesTheCatalogOrTh
         for (const char* button : {"openButton", "saveAsButton", "deleteButton", "unlockButton"}) {
             Click(button);
         }
-        auto& recordings = Child<QTreeWidget>("recordingList");
+        auto& recordings = Child<QTreeView>("recordingList");
         EXPECT_FALSE(recordings.isEnabled());
         EXPECT_EQ(m_foldersAsked, asked);
         EXPECT_TRUE(m_boxes.empty());
@@ -389,9 +389,9 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
 TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLetsThemGo) {
     const fs::path card = MakeCard("delete-card");
     OpenCard(card);
-    auto& runs = Child<QTreeWidget>("runList");
+    auto& runs = Child<QTreeView>("runList");
     QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       runs.visualItemRect(runs.topLevelItem(1)).center());
+                       test::RowRect(runs, 1).center());
     ASSERT_EQ(CurrentName(), "FILE0005.AVI");
     TickRun(0);
 
@@ -403,7 +403,7 @@ TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLet
     EXPECT_TRUE(fs::exists(card / "MOVIE" / "EVGS0002.AVI"));
     EXPECT_FALSE(fs::exists(card / "FILE0001.AVI"));
     EXPECT_EQ(CurrentName(), "FILE0005.AVI") << "the same recording stays current";
-    EXPECT_EQ(runs.topLevelItemCount(), 2);
+    EXPECT_EQ(test::RowCount(runs), 2);
 
     // LOCK does not stop playback.
     OpenCard(card);
@@ -430,9 +430,9 @@ TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {
     const fs::path home = UseFreshHome("kml-home");
     const fs::path card = MakeCard("kml-card");
     OpenCard(card);
-    auto& runs = Child<QTreeWidget>("runList");
+    auto& runs = Child<QTreeView>("runList");
     QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       runs.visualItemRect(runs.topLevelItem(1)).center());
+                       test::RowRect(runs, 1).center());
 
     Click("kmlButton");
     const fs::path written = home / "Documents" / "GPSLOG" / "FILE0005_2012_05_01_11-00-00.KML";
@@ -506,9 +506,9 @@ TEST_F(FileCommandsTest, TheTopBarsMenuExportsTheCurrentRunAsGpxBesideTheKml) {
     EXPECT_EQ(CountGpx(firstRun), (GpxCounts{1, 4, 0}));
 
     // Run 1: the drive, ten seconds of fixes.
-    auto& runs = Child<QTreeWidget>("runList");
+    auto& runs = Child<QTreeView>("runList");
     QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       runs.visualItemRect(runs.topLevelItem(1)).center());
+                       test::RowRect(runs, 1).center());
     ASSERT_EQ(CurrentName(), "FILE0005.AVI");
     m_boxes.clear();
     ChooseFromTopBarMenu(StringId::GpxExportItem);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 #include "fakeviews.h"
 #include "filecopy.h"
@@ -44,7 +45,7 @@ protected:
         Record("FILE0005.AVI", start.Plus(3600));
         test::MakeReadOnly(m_root / "MOVIE" / "EVGS0002.AVI");
 
-        m_catalog.InitCatalog(&m_groups, &m_files, &m_owner);
+        m_catalog.InitCatalog(&m_runs, &m_recordings, &m_owner);
         m_tracks.BindMap(&m_map);
         m_operations.BindStatusBoard(&m_owner);
         m_operations.BindQuestions(&m_owner);
@@ -58,6 +59,13 @@ protected:
                              samplegen::BuildRecording(test::ShortRecording(60, start)));
     }
 
+    // Ticks these runs, as a click on their boxes does.
+    void Tick(std::initializer_list<int> groups) {
+        for (const int group : groups) {
+            ASSERT_TRUE(m_catalog.SetGroupChecked(group, true)) << group;
+        }
+    }
+
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const RecordingEntry& entry : m_catalog.Files()) {
@@ -69,8 +77,8 @@ protected:
     fs::path m_root;
     fs::path m_destination;
     test::CallLog m_log;
-    test::FakeGroupList m_groups{&m_log};
-    test::FakeFileList m_files{&m_log};
+    test::FakeRows m_runs{&m_log, "runs"};
+    test::FakeRows m_recordings{&m_log, "recordings"};
     test::FakeMap m_map{&m_log};
     test::FakeOwner m_owner{&m_log};
     RecordingCatalog m_catalog;
@@ -89,7 +97,7 @@ TEST_F(FileOperations, NothingTickedChangesNothing) {
 
 TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
     samplegen::WriteFile(m_destination / "FILE0004.AVI", {'k', 'e', 'e', 'p'});
-    m_groups.checked = {0};
+    Tick({0});
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
 
     const std::string declined = (m_destination / "FILE0004.AVI").string();
@@ -119,7 +127,7 @@ TEST_F(FileOperations, CopyRepeatsSubfoldersAndAsksBeforeOverwriting) {
 // copies: stopped within a file, that file is not there at all; stopped
 // after one, the rest are never started. Neither counts as a failure.
 TEST_F(FileOperations, AStoppedBackupLeavesOnlyWholeCopies) {
-    m_groups.checked = {0};
+    Tick({0});
     const std::vector<BackupItem> items = m_operations.CheckedBackupItems();
     ASSERT_EQ(items.size(), 4u);
 
@@ -168,7 +176,7 @@ TEST_F(FileOperations, AStoppedBackupLeavesOnlyWholeCopies) {
 TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
     // A file where the destination folder should be: nothing can be created.
     samplegen::WriteFile(m_destination / "blocked", {0});
-    m_groups.checked = {1};
+    Tick({1});
     ASSERT_TRUE(m_operations.CopyCheckedTo((m_destination / "blocked").string()));
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 100", "board hidden"}));
     EXPECT_EQ(test::ReadFileBytes(m_destination / "blocked"), std::string(1, '\0'));
@@ -183,7 +191,7 @@ TEST_F(FileOperations, CopyThatCannotBeMadeIsReportedAndPassedOver) {
 TEST_F(FileOperations, CopyIntoTheOpenedFolderLeavesEveryFileAsItIs) {
     const std::string before = test::ReadFileBytes(m_root / "FILE0001.AVI");
     m_owner.overwriteAnswer = true;
-    m_groups.checked = {0};
+    Tick({0});
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_root.string()));
     // No question, since no answer could make the copy safe.
     EXPECT_EQ(m_log.Calls(), (Calls{"progress 0", "progress 25", "progress 50", "progress 75",
@@ -202,7 +210,7 @@ TEST_F(FileOperations, ACopyIntoAFolderThatFillsUpIsReportedAndLeavesNoPartFile)
     if (::mount("tmpfs", full.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
     }
-    m_groups.checked = {0};
+    Tick({0});
     const bool copied = m_operations.CopyCheckedTo(full.string());
 
     std::vector<std::string> left;
@@ -228,7 +236,7 @@ TEST_F(FileOperations, CopyTakesRegularFilesOnlyAndNeverFollowsALink) {
     ASSERT_EQ(::mkfifo((m_root / "FILE0001.AVI").c_str(), 0644), 0);
     fs::remove(m_root / "FILE0004.AVI");
     fs::create_symlink(elsewhere, m_root / "FILE0004.AVI");
-    m_groups.checked = {0};
+    Tick({0});
 
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
     EXPECT_EQ(m_operations.Failures().count, 2);
@@ -271,7 +279,7 @@ TEST_F(FileOperations, ACopyKilledHalfWayLeavesNothingAndClearsWhatEarlierOnesLe
     const int held = ::open(underWay.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    m_groups.checked = {1};
+    Tick({1});
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
     ::close(held);
     EXPECT_FALSE(fs::exists(stale));
@@ -287,12 +295,13 @@ TEST_F(FileOperations, DeletionsAndUnlocksThatFailAreCountedWithTheFirstPath) {
     fs::remove(m_root / "FILE0004.AVI");
     fs::create_directory(m_root / "FILE0004.AVI");
     fs::remove(m_root / "MOVIE" / "EVGS0002.AVI");
-    m_groups.checked = {0};
+    Tick({0});
 
     ASSERT_TRUE(m_operations.UnlockChecked());
     EXPECT_EQ(m_operations.Failures().count, 1);
     EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "MOVIE" / "EVGS0002.AVI").string());
 
+    Tick({0});
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(m_operations.Failures().count, 1);
     EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0004.AVI").string());
@@ -306,7 +315,7 @@ TEST_F(FileOperations, CopyKeepsTheModificationTime) {
     const fs::path source = m_root / "FILE0005.AVI";
     const timespec times[2] = {{1336000000, 123456789}, {1335900000, 987654321}};
     ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
-    m_groups.checked = {1};
+    Tick({1});
     ASSERT_TRUE(m_operations.CopyCheckedTo(m_destination.string()));
 
     struct stat original {};
@@ -318,27 +327,30 @@ TEST_F(FileOperations, CopyKeepsTheModificationTime) {
 }
 
 TEST_F(FileOperations, DeleteKeepsLockedRecordingsAndRegroups) {
-    m_groups.checked = {0};
+    Tick({0});
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(Names(), (std::vector<std::string>{"MOVIE/EVGS0002.AVI", "FILE0005.AVI"}));
     EXPECT_TRUE(fs::exists(m_root / "MOVIE" / "EVGS0002.AVI"));
     EXPECT_FALSE(fs::exists(m_root / "FILE0001.AVI"));
     ASSERT_EQ(m_catalog.Groups().size(), 2u);
     EXPECT_EQ(m_catalog.Groups()[0].lockFlags, LOCK_EVENT);
-    EXPECT_EQ(m_files.rows.size(), 2u + 5u);  // the new rows after the first listing
-    EXPECT_EQ(m_log.Calls(), (Calls{"groups clear", "files clear", "ClearRunTracks"}));
+    EXPECT_EQ(m_catalog.FileRows().size(), 2u);
+    // The lists hear once that their rows go and come back, whatever the number of deletions.
+    EXPECT_EQ(m_log.Calls(), (Calls{"runs reset", "recordings reset", "ClearRunTracks"}));
+    EXPECT_EQ(m_runs.unpairedResets + m_recordings.unpairedResets, 0);
+    EXPECT_FALSE(m_catalog.AnyGroupChecked()) << "the new runs start unticked";
 }
 
 TEST_F(FileOperations, UnlockThenDeleteRemovesTheFormerlyLockedRecording) {
-    m_groups.checked = {0};
+    Tick({0});
     ASSERT_TRUE(m_operations.UnlockChecked());
     EXPECT_TRUE(test::IsWritable(m_root / "MOVIE" / "EVGS0002.AVI"));
     EXPECT_EQ(m_catalog.Files()[1].lockFlags, 0u);
     EXPECT_EQ(m_catalog.Groups()[0].lockFlags, 0u);
-    EXPECT_EQ(m_log.Calls(), (Calls{"groups clear", "files clear"}));
-    ASSERT_GE(m_groups.rows.size(), 2u);
-    EXPECT_EQ(m_groups.rows[m_groups.rows.size() - 2].lockFlags, 0u);
-
+    EXPECT_EQ(m_log.Calls(), (Calls{"runs reset", "recordings reset"}));
+    // Listed again, the run is unticked: deleting it takes a tick of its own.
+    EXPECT_FALSE(m_operations.DeleteChecked());
+    Tick({0});
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(Names(), std::vector<std::string>{"FILE0005.AVI"});
 }
@@ -375,13 +387,14 @@ TEST_F(FileOperations, LinksAreUnlockedAndDeletedAsLinksNeverThroughTheirTargets
     fs::create_symlink(target, m_root / "MOVIE" / "EVGS0002.AVI");
     fs::remove(m_root / "FILE0001.AVI");
     ASSERT_EQ(::mkfifo((m_root / "FILE0001.AVI").c_str(), 0644), 0);
-    m_groups.checked = {0, 2};
+    Tick({0, 2});
 
     ASSERT_TRUE(m_operations.UnlockChecked());
     EXPECT_EQ(m_operations.Failures().count, 2);
     EXPECT_EQ(m_operations.Failures().firstPath, (m_root / "FILE0001.AVI").string());
     EXPECT_EQ(ModeOf(target), targetMode);
 
+    Tick({0, 2});
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(m_operations.Failures().count, 0);
     EXPECT_EQ(Names(), std::vector<std::string>{"FILE0005.AVI"});

@@ -31,7 +31,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include "appsettings.h"
@@ -57,6 +57,7 @@
 #include "qtsupport/webpage.h"
 #include "qtsupport/widgetinput.h"
 #include "qtsupport/windowjobs.h"
+#include "recordinglistmodel.h"
 #include "settingsdialog.h"
 #include "stringmodule.h"
 #include "telemetry.h"
@@ -255,11 +256,11 @@ protected:
         EXPECT_TRUE(test::WaitForWindowJob(*m_window));
     }
 
-    QTreeWidget& Runs() {
-        return static_cast<QTreeWidget&>(Control(StringId::GroupColumn, QAccessible::Tree));
+    QTreeView& Runs() {
+        return static_cast<QTreeView&>(Control(StringId::GroupColumn, QAccessible::Tree));
     }
-    QTreeWidget& Recordings() {
-        return static_cast<QTreeWidget&>(Control(StringId::FileLabel, QAccessible::Tree));
+    QTreeView& Recordings() {
+        return static_cast<QTreeView&>(Control(StringId::FileLabel, QAccessible::Tree));
     }
     GSensorGraph& Graph() {
         return static_cast<GSensorGraph&>(Control(StringId::GSensorGraphName, QAccessible::Client));
@@ -338,10 +339,10 @@ protected:
     }
 
     void TickRun(int row) {
-        QTreeWidget& runs = Runs();
-        ASSERT_EQ(runs.topLevelItem(row)->checkState(0), Qt::Unchecked);
+        QTreeView& runs = Runs();
+        ASSERT_FALSE(test::IsTicked(runs, row));
         QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, row));
-        ASSERT_EQ(runs.topLevelItem(row)->checkState(0), Qt::Checked);
+        ASSERT_TRUE(test::IsTicked(runs, row));
     }
 
     std::vector<std::string> Listed() {
@@ -431,8 +432,8 @@ TEST_F(JourneysTest, OpenWatchSeekAndPlayOnIntoTheNextRecording) {
     OpenTheCard();
     ASSERT_EQ(m_answers.dialogs.size(), 1u);
     EXPECT_EQ(m_answers.dialogs[0].title, LoadUiString(StringId::SelectFolder));
-    EXPECT_EQ(Runs().topLevelItemCount(), 3);
-    EXPECT_EQ(Recordings().topLevelItemCount(), 8);
+    EXPECT_EQ(test::RowCount(Runs()), 3);
+    EXPECT_EQ(test::RowCount(Recordings()), 8);
     EXPECT_EQ(MapState(u"groupLines.length"_s).toInt(), 4) << "the first run's tracks";
 
     // While it plays: the car gets going, and the speed and the marker go
@@ -483,8 +484,8 @@ TEST_F(JourneysTest, OpenWatchSeekAndPlayOnIntoTheNextRecording) {
     EXPECT_EQ(CurrentPath(), m_card / "FILE0002.AVI");
     EXPECT_EQ(Player().MediaPath(), CurrentPath().string());
     // The list marks the recording that plays.
-    EXPECT_TRUE(Recordings().topLevelItem(1)->data(0, Qt::BackgroundRole).isValid());
-    EXPECT_FALSE(Recordings().topLevelItem(0)->data(0, Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(Recordings().model()->index(1, 0).data(RecordingListModel::CurrentRole).toBool());
+    EXPECT_FALSE(Recordings().model()->index(0, 0).data(RecordingListModel::CurrentRole).toBool());
     Press(Qt::Key_Space);
     ASSERT_TRUE(WaitUntilPausedAndStill());
     ExpectDisplaysAt(ReadTrack(m_card / "FILE0002.AVI"), Graph().PositionMs());
@@ -540,7 +541,7 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
         EXPECT_TRUE(asked);
     };
     // The tick outlives SAVE: the run just backed up is the one to delete.
-    ASSERT_EQ(Runs().topLevelItem(1)->checkState(0), Qt::Checked);
+    ASSERT_TRUE(test::IsTicked(Runs(), 1));
     deleteAnsweringTheRealBox();
     EXPECT_TRUE(m_answers.boxes.empty()) << m_answers.boxes.front().text.toStdString();
     EXPECT_FALSE(fs::exists(m_card / "MOVIE" / "FILE0101.AVI"));
@@ -549,7 +550,7 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     EXPECT_EQ(Listed(),
               (std::vector<std::string>{"FILE0001.AVI", "FILE0002.AVI", "FILE0003.AVI",
                                         "FILE0004.AVI", "MOVIE/EVGS0102.AVI", "FILE0201.AVI"}));
-    EXPECT_EQ(Runs().topLevelItemCount(), 3);
+    EXPECT_EQ(test::RowCount(Runs()), 3);
 
     TickRun(1);
     Click(StringId::UnlockTip);
@@ -561,7 +562,7 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     EXPECT_FALSE(fs::exists(m_card / "MOVIE" / "EVGS0102.AVI"));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"FILE0001.AVI", "FILE0002.AVI", "FILE0003.AVI",
                                                   "FILE0004.AVI", "FILE0201.AVI"}));
-    EXPECT_EQ(Runs().topLevelItemCount(), 2);
+    EXPECT_EQ(test::RowCount(Runs()), 2);
     backedUp();  // what the card lost, the backup keeps
     // Stopped since SAVE, the video shows the window's ground on the screen:
     // not the engine's last picture, nor the question that lay over it.
@@ -715,7 +716,8 @@ TEST_F(JourneysTest, JapaneseAndBackToEnglish) {
     EXPECT_NE(QAccessible::queryAccessibleInterface(&play)->text(QAccessible::Name), englishPlay);
     EXPECT_EQ(m_window->ToolTip().ToolLabel(&play),
               LoadUiString(StringId::PlayPauseTip) + u" (Space)"_s);
-    EXPECT_EQ(Recordings().headerItem()->text(1), LoadUiString(StringId::FileNameColumn));
+    EXPECT_EQ(Recordings().model()->headerData(1, Qt::Horizontal).toString(),
+              LoadUiString(StringId::FileNameColumn));
     EXPECT_NE(LoadUiString(StringId::ConfigurationTip), englishMenuItem);
     OpenTheCard();
     ASSERT_EQ(m_answers.dialogs.size(), 1u);
@@ -729,7 +731,7 @@ TEST_F(JourneysTest, JapaneseAndBackToEnglish) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&Control(StringId::PlayPauseTip))
                   ->text(QAccessible::Name),
               englishPlay);
-    EXPECT_EQ(Recordings().headerItem()->text(1), u"File Name"_s);
+    EXPECT_EQ(Recordings().model()->headerData(1, Qt::Horizontal).toString(), u"File Name"_s);
     QSettings written(u"Orlin.ini"_s, QSettings::IniFormat);
     EXPECT_EQ(written.value(u"UI/LANGID"_s).toString(), u"ENG"_s);
     test::KeepScreenshot(Seen(), u"journey-e-english-again"_s);

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "documentsfolder.h"
-#include "fakeviews.h"
 #include "kmlexport.h"
 #include "kmltrackwriter.h"
 #include "recordingcatalog.h"
@@ -331,15 +330,13 @@ protected:
             test::WriteRecording(m_root / ("FILE000" + std::to_string(i + 1) + ".AVI"),
                                  samplegen::BuildRecording(recipe));
         }
-        m_catalog.InitCatalog(&m_groups, nullptr, nullptr);
+        m_catalog.InitCatalog(nullptr, nullptr, nullptr);
         ASSERT_EQ(m_catalog.FillFromFolder(m_root.string()), 1);
         ASSERT_EQ(m_catalog.Groups().size(), 3u);
     }
 
     fs::path m_root;
     std::string m_out;
-    test::CallLog m_log;
-    test::FakeGroupList m_groups{&m_log};
     RecordingCatalog m_catalog;
     TrackPlotter m_tracks{m_catalog};
     RecordingFileOperations m_operations{m_catalog, m_tracks};
@@ -347,7 +344,7 @@ protected:
 
 TEST_F(KmlAfterDeletion, DeletedRecordingIsNotExported) {
     ASSERT_EQ(m_tracks.LoadRecordingTelemetry(0), 1);
-    m_groups.checked = {0};
+    ASSERT_TRUE(m_catalog.SetGroupChecked(0, true));
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(m_catalog.CurrentFile(), -1);
     EXPECT_FALSE(m_catalog.Telemetry().IsLoaded());
@@ -357,7 +354,7 @@ TEST_F(KmlAfterDeletion, DeletedRecordingIsNotExported) {
 
 TEST_F(KmlAfterDeletion, RecordingThatStaysKeepsItsNameAndTrack) {
     ASSERT_EQ(m_tracks.LoadRecordingTelemetry(1), 1);
-    m_groups.checked = {0};
+    ASSERT_TRUE(m_catalog.SetGroupChecked(0, true));
     ASSERT_TRUE(m_operations.DeleteChecked());
     EXPECT_EQ(m_catalog.CurrentFile(), 0);
     EXPECT_EQ(m_catalog.CurrentGroup(), 0);

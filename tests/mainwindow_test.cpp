@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAccessible>
@@ -21,7 +22,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "application.h"
 #include "appsettings.h"
@@ -36,6 +37,7 @@
 #include "picturebutton.h"
 #include "pictureindicator.h"
 #include "privateprofile.h"
+#include "qtsupport/listinput.h"
 #include "qtsupport/modal.h"
 #include "qtsupport/qtprinters.h"
 #include "qtsupport/runevents.h"
@@ -406,7 +408,7 @@ TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
     const ScopedFileDialogAnswerer folderDialog([&](const FileDialogRequest&) {
         return QUrl::fromLocalFile(QString::fromStdString(card.string()));
     });
-    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
+    auto& recordings = Child<QTreeView>(*window, "recordingList");
     struct Case {
         const char* unlistable;
         std::string named;
@@ -426,7 +428,7 @@ TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
         m_boxes.clear();
         ClickButton(*window, "openButton");
         ASSERT_TRUE(test::WaitForWindowJob(*window));
-        EXPECT_EQ(recordings.topLevelItemCount(), c.listed);
+        EXPECT_EQ(test::RowCount(recordings), c.listed);
         if (c.named.empty()) {
             EXPECT_TRUE(m_boxes.empty());
             continue;
@@ -438,6 +440,29 @@ TEST_F(MainWindowTest, OpenTellsInItsLanguageWhichFoldersCouldNotBeRead) {
         EXPECT_EQ(m_boxes[0].caption, u"警告"_s);
         EXPECT_EQ(m_boxes[0].icon, MessageBoxIcon::Exclamation);
     }
+}
+
+// At the default size every cell of both lists reads in full: the shares of
+// the lists' widths the columns once had cut names and times short.
+TEST_F(MainWindowTest, AtTheDefaultSizeEveryCellOfBothListsReadsInFull) {
+    const auto window = Open();
+    ASSERT_EQ(window->size(), QSize(800, 560));
+    const fs::path card = test::FreshFolder("readable-card");
+    const samplegen::WallClock start{2012, 5, 1, 8, 0, 0};
+    for (const auto& [name, offsetSeconds] :
+         {std::pair{"FILE0001.AVI", 0}, {"MOVIE/EVGS0002.AVI", 3}, {"FILE0003.AVI", 3600}}) {
+        test::WriteRecording(card / name, samplegen::BuildRecording(
+                                              test::ShortRecording(3, start.Plus(offsetSeconds))));
+    }
+    test::MakeReadOnly(card / "MOVIE" / "EVGS0002.AVI");
+    ASSERT_EQ(window->Catalog().FillFromFolder(card.string()), 1);
+    const auto& runs = Child<QTreeView>(*window, "runList");
+    const auto& recordings = Child<QTreeView>(*window, "recordingList");
+    ASSERT_EQ(test::RowCount(runs), 2);
+    ASSERT_EQ(test::RowCount(recordings), 3);
+    EXPECT_EQ(test::ElidedCells(runs), QStringList());
+    EXPECT_EQ(test::ElidedCells(recordings), QStringList());
+    test::KeepScreenshot(window->grab().toImage(), u"lists-at-the-default-size"_s);
 }
 
 TEST_F(MainWindowTest, EngineReportsAndMapChangesReachTheirControls) {
@@ -485,8 +510,8 @@ TEST_F(MainWindowTest, WithTheEngineThePositionSliderFollowsPlayback) {
 TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindowTakes) {
     WriteSettings("[UI]\nLANGID=JPN\n");
     const auto window = Open();
-    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
-    const QString japaneseTitle = recordings.headerItem()->text(1);
+    auto& recordings = Child<QTreeView>(*window, "recordingList");
+    const QString japaneseTitle = recordings.model()->headerData(1, Qt::Horizontal).toString();
 
     bool configured = false;
     test::WhenShown<QMenu>([&](QMenu& menu) {
@@ -509,8 +534,10 @@ TEST_F(MainWindowTest, TheTopBarsMenuOpensTheConfigurationWhoseLanguageTheWindow
     EXPECT_EQ(AppSettings::Instance().ReadMapType(), 0);
     QSettings written(u"Orlin.ini"_s, QSettings::IniFormat);
     EXPECT_EQ(written.value(u"UI/LANGID"_s).toString(), u"ENG"_s);
-    EXPECT_NE(recordings.headerItem()->text(1), japaneseTitle) << "the window's texts follow";
-    EXPECT_EQ(recordings.headerItem()->text(1), LoadUiString(StringId::FileNameColumn));
+    EXPECT_NE(recordings.model()->headerData(1, Qt::Horizontal).toString(), japaneseTitle)
+        << "the window's texts follow";
+    EXPECT_EQ(recordings.model()->headerData(1, Qt::Horizontal).toString(),
+              LoadUiString(StringId::FileNameColumn));
 }
 
 TEST_F(MainWindowTest, TheVideoSurfaceShowsTheScanCounterOnlyWithItsOverlay) {
@@ -656,7 +683,7 @@ TEST_F(MainWindowTest, ScreenReadersFindEveryControlNamedInEitherLanguage) {
     EXPECT_EQ(runs->rowCount(), 1);
     ASSERT_NE(runs->cellAt(0, 0), nullptr);
     EXPECT_EQ(runs->cellAt(0, 0)->text(QAccessible::Name),
-              Child<QTreeWidget>(*window, "runList").topLevelItem(0)->text(0));
+              test::CellText(Child<QTreeView>(*window, "runList"), 0, 0));
 }
 
 // The keyboard reaches every command with Tab, as the window reads; Space
@@ -737,14 +764,14 @@ TEST_F(MainWindowTest, TabReachesEveryCommandAndSpacePressesWhatItReached) {
 
     // In the run list Space ticks the run Tab reached; Enter starts a row as
     // a double click does, and Down moves to the next row first.
-    auto& runs = Child<QTreeWidget>(*window, "runList");
-    auto& recordings = Child<QTreeWidget>(*window, "recordingList");
+    auto& runs = Child<QTreeView>(*window, "runList");
+    auto& recordings = Child<QTreeView>(*window, "recordingList");
     runs.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&runs, Qt::Key_Backtab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), &runs);
     QTest::keyClick(&runs, Qt::Key_Space);
-    EXPECT_EQ(runs.topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(test::IsTicked(runs, 0));
     recordings.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&recordings, Qt::Key_Down);
     EXPECT_EQ(recordings.currentIndex().row(), 1);

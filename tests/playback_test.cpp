@@ -23,7 +23,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "appsettings.h"
 #include "filedialogs.h"
@@ -40,6 +40,7 @@
 #include "privateprofile.h"
 #include "qtsupport/answers.h"
 #include "qtsupport/exiftags.h"
+#include "qtsupport/listinput.h"
 #include "qtsupport/playing.h"
 #include "qtsupport/runevents.h"
 #include "qtsupport/screenshot.h"
@@ -148,8 +149,8 @@ protected:
     }
 
     void DoubleClickRow(const char* list, int row) {
-        auto& view = Child<QTreeWidget>(list);
-        const QRect rect = view.visualItemRect(view.topLevelItem(row));
+        auto& view = Child<QTreeView>(list);
+        const QRect rect = test::RowRect(view, row);
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
 
@@ -202,8 +203,8 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     Open(card);
     ASSERT_EQ(m_answers.dialogs.size(), 1u);
     EXPECT_EQ(m_answers.dialogs[0].title, LoadUiString(StringId::SelectFolder));
-    EXPECT_EQ(Child<QTreeWidget>("runList").topLevelItemCount(), 2);
-    EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 3);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("runList")), 2);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), 3);
     EXPECT_TRUE(m_window->IsMapEnabled());
     EXPECT_FALSE(Child<VideoSurface>("videoSurface").IsOverlayShown());
     EXPECT_EQ(MapState(u"groupLines.length"_s).toInt(), 2) << "the first run's tracks";
@@ -240,7 +241,7 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     Open(plain);
     ASSERT_EQ(m_answers.dialogs.size(), 2u);
     EXPECT_EQ(m_answers.dialogs[1].initialFolder, QString::fromStdString(card.string()));
-    EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 1);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), 1);
     EXPECT_FALSE(m_window->IsMapEnabled());
     ASSERT_TRUE(WaitUntilPlayingPast(200));
     // The displays follow at the window's next time report, which may still
@@ -516,8 +517,8 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
 
     // A list that has the focus moves its row with Up and Down; Space, the
     // seeks and Page Down are still the window's.
-    auto& recordings = Child<QTreeWidget>("recordingList");
-    const QRect firstRow = recordings.visualItemRect(recordings.topLevelItem(0));
+    auto& recordings = Child<QTreeView>("recordingList");
+    const QRect firstRow = test::RowRect(recordings, 0);
     QTest::mouseClick(recordings.viewport(), Qt::LeftButton, Qt::NoModifier, firstRow.center());
     ASSERT_EQ(QApplication::focusWidget(), &recordings);
     Press(Qt::Key_Down);
@@ -547,9 +548,9 @@ TEST_F(PlaybackTest, KeysPlaySeekChangeTheVolumeAndTheRecordingWhateverHasTheFoc
     ASSERT_TRUE(WaitUntilPlayingPast(300));
 
     // Ctrl+O from the run list: OPEN's folder dialog, cancelled here.
-    auto& runs = Child<QTreeWidget>("runList");
+    auto& runs = Child<QTreeView>("runList");
     QTest::mouseClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      runs.visualItemRect(runs.topLevelItem(0)).center());
+                      test::RowRect(runs, 0).center());
     ASSERT_EQ(QApplication::focusWidget(), &runs);
     m_answers.folder = QUrl();
     Press(Qt::CTRL | Qt::Key_O);
@@ -681,6 +682,7 @@ public:
     }
 
     int paints = 0;
+    int countShown = 0;
     QImage midScan;
 
 protected:
@@ -689,6 +691,7 @@ protected:
             return false;
         }
         ++paints;
+        countShown = std::max(countShown, m_surface.ScanCounter());
         if (midScan.isNull() && m_surface.ScanCounter() > 0) {
             m_grabbing = true;
             midScan = m_window.grab().toImage();
@@ -720,14 +723,16 @@ TEST_F(PlaybackTest, ALargeFolderIsCountedOnTheVideo) {
     Open(card);
     const qint64 openMs = clock.elapsed();
 
-    EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), kRecordings);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), kRecordings);
     EXPECT_EQ(surface.ScanCounter(), m_window->Catalog().ScanCount());
     // The scan runs on a thread of its own and reports twenty times a
     // second; the window paints what reaches it.
     EXPECT_LE(watcher.paints, openMs / 50 + 3) << "no more than twenty a second";
     EXPECT_LT(watcher.paints, kRecordings / 10);
-    EXPECT_FALSE(watcher.midScan.isNull()) << "the count shows";
-    test::KeepScreenshot(watcher.midScan, u"open-scan-counter"_s);
+    EXPECT_EQ(watcher.countShown, kRecordings) << "the count shows";
+    if (!watcher.midScan.isNull()) {
+        test::KeepScreenshot(watcher.midScan, u"open-scan-counter"_s);
+    }
     ASSERT_TRUE(WaitUntilPlayingPast(100));
 }
 
@@ -745,7 +750,7 @@ TEST_F(PlaybackTest, ARecordingTheEngineCannotPlayIsReportedAndHoldsOffOpen) {
     RunEventsFor(2500);
     Open(card);
     EXPECT_EQ(m_answers.dialogs.size(), 2u);
-    EXPECT_EQ(Child<QTreeWidget>("recordingList").topLevelItemCount(), 2);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), 2);
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ using samplegen::WallClock;
 class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_catalog.InitCatalog(&m_groups, &m_files, &m_owner);
+        m_catalog.InitCatalog(&m_runs, &m_recordings, &m_owner);
         m_catalog.BindVideoSurface(&m_owner);
+        m_log.Clear();
     }
 
     // A valid recording of `seconds` seconds starting at `start`.
@@ -51,10 +52,11 @@ protected:
     }
 
     test::CallLog m_log;
-    RecordingCatalog m_catalog;
-    test::FakeGroupList m_groups{&m_log};
-    test::FakeFileList m_files{&m_log};
+    // Bound views outlive the catalog, which says goodbye to them.
+    test::FakeRows m_runs{&m_log, "runs"};
+    test::FakeRows m_recordings{&m_log, "recordings"};
     test::FakeOwner m_owner{&m_log};
+    RecordingCatalog m_catalog;
 };
 
 TEST(RecordingName, FollowsTheCameraNamingRules) {
@@ -113,21 +115,19 @@ TEST_F(CatalogTest, ScansKeepsAndLeavesOutAsTheCameraMeans) {
     EXPECT_EQ(m_catalog.ScanCount(), 5);  // every visible file, accepted or not
     EXPECT_EQ(m_owner.counters, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(m_catalog.HasGps());
-    EXPECT_EQ(m_log.Calls().back(), "map on");
+    // The lists hear of the emptied catalog, and once of the new rows.
+    EXPECT_EQ(m_log.Calls(), (std::vector<std::string>{"runs reset", "recordings reset", "map on",
+                                                       "runs reset", "recordings reset"}));
+    EXPECT_EQ(m_runs.unpairedResets + m_recordings.unpairedResets, 0);
 
     ASSERT_EQ(m_catalog.Groups().size(), 1u);
     const RecordingGroup& run = m_catalog.Groups()[0];
     EXPECT_EQ(run.count, 3);
     EXPECT_EQ(run.totalLengthMs, 180000u);
     EXPECT_EQ(run.lockFlags, LOCK_EVENT);
-
-    ASSERT_EQ(m_groups.rows.size(), 1u);
-    EXPECT_EQ(m_groups.rows[0].resolution, "160x120");
-    EXPECT_EQ(m_groups.rows[0].startTime, test::UtcSeconds(2012, 5, 1, 10, 0, 0));
-    ASSERT_EQ(m_files.rows.size(), 3u);
-    EXPECT_EQ(m_files.rows[2].folder, root.string() + "/MOVIE/");
-    EXPECT_EQ(m_files.rows[2].indexInGroup, 2);
-    EXPECT_EQ(m_files.rows[2].lockFlags, LOCK_EVENT);
+    ASSERT_EQ(m_catalog.FileRows().size(), 3u);
+    EXPECT_EQ(m_catalog.FileRows()[2].indexInGroup, 2);
+    EXPECT_EQ(m_catalog.FileRows()[2].recordingIndex, 2);
 }
 
 TEST_F(CatalogTest, GroupsConsecutiveRecordingsWithTwoSecondsEitherSide) {
@@ -162,7 +162,7 @@ TEST_F(CatalogTest, UndatedRecordingsSortFirstInGroupsOfTheirOwn) {
     EXPECT_EQ(m_catalog.Files()[2].name, "FILE0001.AVI");
     EXPECT_EQ(m_catalog.Groups().size(), 3u);
     EXPECT_FALSE(m_catalog.HasGps());
-    EXPECT_EQ(m_log.Calls().back(), "map off");
+    EXPECT_EQ(m_log.Calls()[2], "map off");
 }
 
 TEST_F(CatalogTest, SelectionMovesTheHighlightAndRefusesBadIndexes) {
@@ -177,9 +177,11 @@ TEST_F(CatalogTest, SelectionMovesTheHighlightAndRefusesBadIndexes) {
     EXPECT_EQ(m_catalog.NextRecordingIndex(), 0);
     ASSERT_TRUE(m_catalog.SelectRecording(2));
     EXPECT_EQ(m_catalog.CurrentGroup(), 1);
-    EXPECT_EQ(m_groups.highlighted, std::set<int>{1});
-    EXPECT_EQ(m_files.highlighted, std::set<int>{2});
-    EXPECT_EQ(m_log.Calls().back(), "files show 2");
+    // A recording made current is brought into view; a run made current is not.
+    m_log.Clear();
+    ASSERT_TRUE(m_catalog.SelectRecording(2));
+    EXPECT_EQ(m_log.Calls(),
+              (std::vector<std::string>{"runs current shown", "recordings current shown"}));
     EXPECT_EQ(m_catalog.NextRecordingIndex(), 0);  // after the last comes the first
     EXPECT_EQ(m_catalog.CurrentPath(), root.string() + "/FILE0003.AVI");
 
@@ -187,12 +189,12 @@ TEST_F(CatalogTest, SelectionMovesTheHighlightAndRefusesBadIndexes) {
         EXPECT_FALSE(m_catalog.SelectRecording(bad));
         EXPECT_FALSE(m_catalog.SelectGroup(bad - 1));
         EXPECT_EQ(m_catalog.CurrentFile(), 2);
-        EXPECT_EQ(m_files.highlighted, std::set<int>{2});
     }
+    EXPECT_EQ(m_log.Calls().size(), 2u) << "a refused index tells nothing";
     ASSERT_TRUE(m_catalog.SelectGroup(0));
     EXPECT_EQ(m_catalog.CurrentFile(), 0);
-    EXPECT_EQ(m_groups.highlighted, std::set<int>{0});
-    EXPECT_EQ(m_files.highlighted, std::set<int>{0});
+    EXPECT_EQ(m_catalog.CurrentGroup(), 0);
+    EXPECT_EQ(m_log.Calls().back(), "recordings current");
     EXPECT_EQ(m_catalog.NextRecordingIndex(), 1);
     EXPECT_EQ(m_catalog.GroupOfRecording(-1), -1);
     EXPECT_EQ(m_catalog.GroupOfRecording(3), -1);
@@ -203,18 +205,22 @@ TEST_F(CatalogTest, SelectionMovesTheHighlightAndRefusesBadIndexes) {
     EXPECT_EQ(width, 160);
     EXPECT_EQ(height, 120);
 
-    m_groups.checked = {1};
-    EXPECT_TRUE(m_catalog.ReadGroupChecks());
-    EXPECT_EQ(m_catalog.Groups()[0].checked, 0);
-    EXPECT_EQ(m_catalog.Groups()[1].checked, 1);
-    m_groups.checked.clear();
-    EXPECT_FALSE(m_catalog.ReadGroupChecks());
+    EXPECT_FALSE(m_catalog.AnyGroupChecked());
+    EXPECT_TRUE(m_catalog.SetGroupChecked(1, true));
+    EXPECT_FALSE(m_catalog.SetGroupChecked(2, true));
+    EXPECT_FALSE(m_catalog.SetGroupChecked(-1, true));
+    EXPECT_TRUE(m_catalog.AnyGroupChecked());
+    EXPECT_FALSE(m_catalog.Groups()[0].checked);
+    EXPECT_TRUE(m_catalog.Groups()[1].checked);
+    // Listed again, the runs start unticked.
+    m_catalog.Relist();
+    EXPECT_FALSE(m_catalog.AnyGroupChecked());
 }
 
 TEST_F(CatalogTest, MissingFolderLeavesTheCatalogEmpty) {
     EXPECT_EQ(m_catalog.FillFromFolder(test::FreshFolder("gone").string() + "/nothing"), 0);
     EXPECT_TRUE(m_catalog.Files().empty());
-    EXPECT_EQ(m_log.Calls(), (std::vector<std::string>{"groups clear", "files clear"}));
+    EXPECT_EQ(m_log.Calls(), (std::vector<std::string>{"runs reset", "recordings reset"}));
     int width = 0;
     int height = 0;
     EXPECT_FALSE(m_catalog.CurrentVideoSize(width, height));
@@ -297,12 +303,8 @@ public:
 };
 
 ScanOutcome Scan(const fs::path& root, int readers) {
-    test::CallLog log;
-    test::FakeGroupList groupList(&log);
-    test::FakeFileList fileList(&log);
     RecordingSurface surface;
     RecordingCatalog catalog;
-    catalog.InitCatalog(&groupList, &fileList, nullptr);
     catalog.BindVideoSurface(&surface);
     catalog.SetScanReaders(readers);
 
@@ -324,10 +326,10 @@ ScanOutcome Scan(const fs::path& root, int readers) {
                                  ' ' + std::to_string(g.totalSize) + ' ' +
                                  std::to_string(g.lockFlags));
     }
-    for (const FileListRow& row : fileList.rows) {
+    for (const FileRow& row : catalog.FileRows()) {
         outcome.rows.push_back(std::to_string(row.groupNumber) + ' ' +
-                               std::to_string(row.indexInGroup) + ' ' + row.folder + row.name +
-                               ' ' + std::to_string(row.startTime));
+                               std::to_string(row.indexInGroup) + ' ' +
+                               std::to_string(row.recordingIndex));
     }
     outcome.counters = surface.counters;
     outcome.counterThreads = surface.threads;

@@ -1,5 +1,5 @@
-// The run list and the recording list: their cells, pictures, columns and
-// clicks, and both filled by the real catalog from generated recordings.
+// The run list and the recording list: their models over the catalog, cell
+// texts, pictures, ticks, columns and clicks, filled from generated recordings.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,17 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "languagetable.h"
+#include "listcelltext.h"
 #include "qtsupport/listinput.h"
 #include "qtsupport/qtprinters.h"
 #include "recordingcatalog.h"
 #include "recordinglist.h"
+#include "recordingmodel.h"
 #include "runlist.h"
+#include "runmodel.h"
 #include "testsupport.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,25 +36,25 @@ using samplegen::WallClock;
 constexpr std::uint64_t kMebibyte = 1 << 20;
 constexpr std::int64_t kFarFuture = std::numeric_limits<std::int64_t>::max();
 
-QStringList RowTexts(const QTreeWidget& list, int row) {
+QStringList RowTexts(const QAbstractItemView& list, int row) {
     QStringList texts;
-    for (int column = 0; column < list.columnCount(); ++column) {
-        texts << list.topLevelItem(row)->text(column);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        texts << test::CellText(list, row, column);
     }
     return texts;
 }
 
-QStringList ColumnTitles(const QTreeWidget& list) {
+QStringList ColumnTitles(const QAbstractItemView& list) {
     QStringList titles;
-    for (int column = 0; column < list.columnCount(); ++column) {
-        titles << list.headerItem()->text(column);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        titles << list.model()->headerData(column, Qt::Horizontal).toString();
     }
     return titles;
 }
 
-std::vector<int> ColumnWidths(const QTreeWidget& list) {
+std::vector<int> ColumnWidths(const QTreeView& list) {
     std::vector<int> widths;
-    for (int column = 0; column < list.columnCount(); ++column) {
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
         widths.push_back(list.columnWidth(column));
     }
     return widths;
@@ -62,63 +64,35 @@ QImage PictureOf(const QIcon& icon) {
     return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-template <class List>
-void ShowSetUp(List& list, QSize size) {
-    list.resize(size);
-    list.SetUp();
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-}
-
-TEST(RecordingListsTest, RunRowsShowTheirCellTexts) {
-    struct Case {
-        GroupListRow row;
-        QStringList texts;
-    };
-    const std::int64_t morning = test::UtcSeconds(2012, 5, 1, 10, 0, 0);
-    const Case cases[] = {
-        {{0, "VGA", 59'999, kMebibyte - 1, 0, morning},
-         {u"G0"_s, u"VGA"_s, u"2012-05-01 10:00:00"_s, u" 59 s "_s, u" 0 MB"_s}},
-        {{1, "", 0, 5 * 1024 * kMebibyte, 0, 0},
-         {u"G1"_s, QString(), u"1970-01-01 00:00:00"_s, u" 0 s "_s, u" 5120 MB"_s}},
-        // A start no calendar reaches leaves its cell empty.
-        {{12, "1080p HD", 3'600'000, kMebibyte, 0, kFarFuture},
-         {u"G12"_s, u"1080p HD"_s, QString(), u" 3600 s "_s, u" 1 MB"_s}},
-    };
-    RunList list;
-    list.SetUp();
-    for (const Case& c : cases) {
-        EXPECT_TRUE(list.AddGroupRow(c.row));
-        EXPECT_EQ(RowTexts(list, list.topLevelItemCount() - 1), c.texts);
-    }
-}
-
-TEST(RecordingListsTest, RecordingRowsShowTheirCellTexts) {
-    struct Case {
-        FileListRow row;
-        QStringList texts;
-    };
+TEST(ListCellText, TextsKeepTheirFormats) {
     const std::int64_t lateEvening = test::UtcSeconds(2012, 5, 1, 23, 59, 30);
-    const Case cases[] = {
-        {{0, 0, "/card/", "FILE0001.AVI", 60'000, kMebibyte - 1, 0, lateEvening},
-         {u"G0-0"_s, u"FILE0001.AVI"_s, u"23:59:30"_s, u"00:00:30"_s, u" 0 MB"_s, u"/card/"_s}},
-        // The end is cut to whole seconds, like the length.
-        {{3, 7, "/card/MOVIE/", "EVGS0042.AVI", 59'999, 5 * 1024 * kMebibyte, 1, lateEvening},
-         {u"G3-7"_s, u"EVGS0042.AVI"_s, u"23:59:30"_s, u"00:00:29"_s, u" 5120 MB"_s,
-          u"/card/MOVIE/"_s}},
-        {{4, 0, "/card/運転/", "FILE0002.AVI", 60'000, 0, 0, kFarFuture - 10},
-         {u"G4-0"_s, u"FILE0002.AVI"_s, QString(), QString(), u" 0 MB"_s, u"/card/運転/"_s}},
+    EXPECT_EQ(RunIdText(0), u"G0"_s);
+    EXPECT_EQ(RecordingIdText(3, 7), u"G3-7"_s);
+    struct Case {
+        QString text;
+        QString expected;
     };
-    RecordingList list;
-    list.SetUp();
+    const Case cases[] = {
+        {SecondsText(59'999), u" 59 s "_s},
+        {SecondsText(0), u" 0 s "_s},
+        {MebibytesText(kMebibyte - 1), u" 0 MB"_s},
+        {MebibytesText(5 * 1024 * kMebibyte), u" 5120 MB"_s},
+        {LocalTimeText(lateEvening, "%Y-%m-%d %H:%M:%S"), u"2012-05-01 23:59:30"_s},
+        {LocalTimeText(0, "%Y-%m-%d %H:%M:%S"), u"1970-01-01 00:00:00"_s},
+        // Past midnight, and cut to whole seconds like the length.
+        {LocalTimeText(EndTime(lateEvening, 60'000), "%H:%M:%S"), u"00:00:30"_s},
+        {LocalTimeText(EndTime(lateEvening, 59'999), "%H:%M:%S"), u"00:00:29"_s},
+        // A time no calendar reaches leaves its cell empty.
+        {LocalTimeText(kFarFuture, "%H:%M:%S"), QString()},
+        {LocalTimeText(EndTime(kFarFuture - 10, 60'000), "%H:%M:%S"), QString()},
+    };
     for (const Case& c : cases) {
-        EXPECT_TRUE(list.AddFileRow(c.row));
-        EXPECT_EQ(RowTexts(list, list.topLevelItemCount() - 1), c.texts);
+        EXPECT_EQ(c.text, c.expected);
     }
 }
 
 TEST(RecordingListsTest, RowPicturesAreTheLockCellsOnATransparentGround) {
-    const std::array<QIcon, 4> images = RecordingListBase::LoadRowImages();
+    const std::array<QIcon, 4> images = RecordingListModel::LoadRowImages();
     std::array<QImage, 4> pictures;
     for (int i = 0; i < 4; ++i) {
         pictures[i] = PictureOf(images[i]);
@@ -136,168 +110,15 @@ TEST(RecordingListsTest, RowPicturesAreTheLockCellsOnATransparentGround) {
     }
 }
 
-TEST(RecordingListsTest, ColumnsTakeTheirShareOfTheWidthOnce) {
-    RunList runs;
-    runs.resize(1004, 200);
-    runs.SetUp();
-    RecordingList recordings;
-    recordings.resize(1001, 200);
-    recordings.SetUp();
-
-    EXPECT_EQ(ColumnWidths(runs), std::vector<int>(5, 200));
-    EXPECT_EQ(ColumnWidths(recordings), std::vector<int>(6, 300));
-    EXPECT_EQ(
-        ColumnTitles(runs),
-        (QStringList{LoadUiString(StringId::GroupColumn), LoadUiString(StringId::ResolutionColumn),
-                     LoadUiString(StringId::StartTimeColumn), LoadUiString(StringId::LengthColumn),
-                     LoadUiString(StringId::FileSizeColumn)}));
-    EXPECT_EQ(ColumnTitles(recordings),
-              (QStringList{
-                  LoadUiString(StringId::IdColumn), LoadUiString(StringId::FileNameColumn),
-                  LoadUiString(StringId::StartTimeColumn), LoadUiString(StringId::EndTimeColumn),
-                  LoadUiString(StringId::FileSizeColumn), LoadUiString(StringId::FolderColumn)}));
-    for (const QString& title : ColumnTitles(runs) + ColumnTitles(recordings)) {
-        EXPECT_FALSE(title.isEmpty());
-    }
-
-    runs.resize(500, 200);
-    recordings.resize(2000, 200);
-    EXPECT_EQ(ColumnWidths(runs), std::vector<int>(5, 200));
-    EXPECT_EQ(ColumnWidths(recordings), std::vector<int>(6, 300));
-}
-
-TEST(RecordingListsTest, DoubleClickAsksForTheRowOrMinusOneBelowTheRows) {
-    RunList runs;
-    ShowSetUp(runs, {600, 300});
-    RecordingList recordings;
-    ShowSetUp(recordings, {600, 300});
-    for (int i = 0; i < 3; ++i) {
-        runs.AddGroupRow({i, "VGA", 60'000, kMebibyte, 0, 0});
-        recordings.AddFileRow({i, 0, "/card/", "FILE0001.AVI", 60'000, kMebibyte, 0, 0});
-    }
-    QSignalSpy runSpy(&runs, &RunList::runActivated);
-    QSignalSpy recordingSpy(&recordings, &RecordingList::recordingActivated);
-
-    struct Target {
-        QTreeWidget* list;
-        QSignalSpy* spy;
-    };
-    for (const Target& target : {Target{&runs, &runSpy}, Target{&recordings, &recordingSpy}}) {
-        QWidget* viewport = target.list->viewport();
-        const QRect second = target.list->visualItemRect(target.list->topLevelItem(1));
-        const QRect last = target.list->visualItemRect(target.list->topLevelItem(2));
-        const QPoint belowRows(second.center().x(), last.bottom() + second.height());
-        ASSERT_LT(belowRows.y(), viewport->height());
-
-        // A single click selects and asks for nothing.
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
-        EXPECT_EQ(target.spy->count(), 0);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowRows);
-        QTest::mouseDClick(viewport, Qt::RightButton, {}, second.center());
-        ASSERT_EQ(target.spy->count(), 2);
-        EXPECT_EQ(target.spy->at(0).at(0).toInt(), 1);
-        EXPECT_EQ(target.spy->at(1).at(0).toInt(), -1);
-    }
-}
-
-TEST(RecordingListsTest, OnlyTheRunListHasTickBoxesAndAClickTogglesThem) {
-    RunList runs;
-    ShowSetUp(runs, {600, 300});
-    RecordingList recordings;
-    recordings.SetUp();
-    runs.AddGroupRow({0, "VGA", 60'000, kMebibyte, 0, 0});
-    recordings.AddFileRow({0, 0, "/card/", "FILE0001.AVI", 60'000, kMebibyte, 0, 0});
-    EXPECT_FALSE(recordings.topLevelItem(0)->flags().testFlag(Qt::ItemIsUserCheckable));
-    EXPECT_FALSE(recordings.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
-
-    EXPECT_FALSE(runs.IsGroupChecked(0));
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 0));
-    EXPECT_TRUE(runs.IsGroupChecked(0));
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 0));
-    EXPECT_FALSE(runs.IsGroupChecked(0));
-}
-
-TEST(RecordingListsTest, TheCurrentRowIsMarkedUntilItIsCleared) {
-    RecordingList list;
-    ShowSetUp(list, {400, 120});
-    for (int i = 0; i < 40; ++i) {
-        list.AddFileRow({0, i, "/card/", "FILE0001.AVI", 60'000, kMebibyte, 0, 0});
-    }
-    auto marked = [&list](int row) {
-        const QTreeWidgetItem* item = list.topLevelItem(row);
-        for (int column = 0; column < list.columnCount(); ++column) {
-            if (item->background(column).color() != RecordingListBase::kCurrentColor ||
-                item->foreground(column).color() != RecordingListBase::kCurrentTextColor) {
-                return false;
-            }
-        }
-        return true;
-    };
-    list.SetRowHighlighted(3, true);
-    list.SetRowHighlighted(39, true);
-    list.SetRowHighlighted(3, false);
-    list.SetRowHighlighted(40, true);  // no such row
-    list.SetRowHighlighted(-1, true);
-    EXPECT_FALSE(marked(3));
-    EXPECT_EQ(list.topLevelItem(3)->data(0, Qt::BackgroundRole), QVariant());
-    EXPECT_TRUE(marked(39));
-    EXPECT_FALSE(list.topLevelItem(39)->isSelected());
-
-    // The last row comes into view; the columns stay scrolled sideways.
-    list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
-    const int sideways = list.horizontalScrollBar()->value();
-    ASSERT_GT(sideways, 0);
-    EXPECT_FALSE(list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(39))));
-    list.EnsureRowVisible(39);
-    list.EnsureRowVisible(40);
-    EXPECT_TRUE(list.viewport()->rect().intersects(list.visualItemRect(list.topLevelItem(39))));
-    EXPECT_GE(list.visualItemRect(list.topLevelItem(39)).top(), 0);
-    EXPECT_LE(list.visualItemRect(list.topLevelItem(39)).bottom(), list.viewport()->height());
-    EXPECT_EQ(list.horizontalScrollBar()->value(), sideways);
-
-    const std::vector<int> widths = ColumnWidths(list);
-    list.DeleteAllRows();
-    EXPECT_EQ(list.topLevelItemCount(), 0);
-    EXPECT_EQ(ColumnWidths(list), widths);
-    list.SetRowHighlighted(0, true);
-    list.EnsureRowVisible(0);
-}
-
-TEST(RecordingListsTest, ReloadedTitlesComeFromTheLanguageAndRowsStay) {
-    RunList list;
-    list.resize(500, 200);
-    list.SetUp();
-    list.AddGroupRow({2, "VGA", 60'000, kMebibyte, 3, 0});
-    const QStringList titles = ColumnTitles(list);
-    const QStringList texts = RowTexts(list, 0);
-    const std::vector<int> widths = ColumnWidths(list);
-    // Titles of another language, as they stand until the list reloads them.
-    for (int column = 0; column < list.columnCount(); ++column) {
-        list.headerItem()->setText(column, u"old %1"_s.arg(column));
-    }
-
-    list.ReloadColumnTitles();
-    EXPECT_EQ(ColumnTitles(list), titles);
-    EXPECT_EQ(RowTexts(list, 0), texts);
-    EXPECT_EQ(ColumnWidths(list), widths);
-    EXPECT_EQ(list.header()->visualIndex(4), 4);
-}
-
-// Refuses the row of one group, as a list that could not insert it would.
-class RunListRefusing : public RunList {
-public:
-    explicit RunListRefusing(int refusedGroup) : m_refusedGroup(refusedGroup) {}
-    bool AddGroupRow(const GroupListRow& row) override {
-        return row.groupNumber != m_refusedGroup && RunList::AddGroupRow(row);
-    }
-
-private:
-    int m_refusedGroup;
-};
-
+// Both lists over one catalog, bound as the window binds them.
 class CatalogListsTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        m_runs.SetUp(m_catalog);
+        m_recordings.SetUp(m_catalog);
+        m_catalog.InitCatalog(&m_runs.Model(), &m_recordings.Model(), nullptr);
+    }
+
     // Three runs on a card: an event recording and a locked one, then one
     // recording an hour later, then one more an hour after that.
     static fs::path MakeCard() {
@@ -312,73 +133,227 @@ protected:
         return root;
     }
 
+    // One run of `count` recordings of a second each.
+    static fs::path MakeLongRun(int count) {
+        const fs::path root = test::FreshFolder("long-run");
+        for (int i = 0; i < count; ++i) {
+            test::WriteRecording(
+                root / u"FILE%1.AVI"_s.arg(i + 1, 4, 10, QChar(u'0')).toStdString(),
+                samplegen::BuildRecording(
+                    test::ShortRecording(1, WallClock{2012, 5, 1, 10, 0, 0}.Plus(i))));
+        }
+        return root;
+    }
+
     static void Record(const fs::path& path, const WallClock& start) {
         test::WriteRecording(path, samplegen::BuildRecording(test::ShortRecording(60, start)));
     }
 
-    RecordingCatalog m_catalog;
+    void Show(QSize runsSize, QSize recordingsSize) {
+        m_runs.resize(runsSize);
+        m_recordings.resize(recordingsSize);
+        m_runs.show();
+        m_recordings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_runs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_recordings));
+    }
+
+    // The lists outlive the catalog, as the window's do.
+    RunList m_runs;
     RecordingList m_recordings;
+    RecordingCatalog m_catalog;
 };
 
-TEST_F(CatalogListsTest, TicksNameTheirOwnGroupWhenARowIsMissing) {
-    RunListRefusing runs(1);
-    ShowSetUp(runs, {600, 300});
-    m_catalog.InitCatalog(&runs, &m_recordings, nullptr);
-    ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
-    ASSERT_EQ(m_catalog.Groups().size(), 3u);
-    ASSERT_EQ(runs.topLevelItemCount(), 2);
-    EXPECT_EQ(runs.topLevelItem(1)->text(0), u"G2"_s);
-
-    // The user ticks the row that shows G2, the second row.
-    QTest::mouseClick(runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(runs, 1));
-    EXPECT_TRUE(m_catalog.ReadGroupChecks());
-    EXPECT_EQ(m_catalog.Groups()[0].checked, 0);
-    EXPECT_EQ(m_catalog.Groups()[1].checked, 0);
-    EXPECT_EQ(m_catalog.Groups()[2].checked, 1);
-    EXPECT_FALSE(runs.IsGroupChecked(1));
-
-    runs.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-    runs.topLevelItem(0)->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(m_catalog.ReadGroupChecks());
-    EXPECT_EQ(m_catalog.Groups()[0].checked, 1);
-    EXPECT_EQ(m_catalog.Groups()[2].checked, 0);
-}
-
 TEST_F(CatalogListsTest, TheCatalogFillsBothListsWithTheLockPictures) {
-    RunList runs;
-    runs.SetUp();
-    m_recordings.SetUp();
-    m_catalog.InitCatalog(&runs, &m_recordings, nullptr);
     const fs::path root = MakeCard();
     ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
 
-    ASSERT_EQ(runs.topLevelItemCount(), 3);
-    ASSERT_EQ(m_recordings.topLevelItemCount(), 4);
-    EXPECT_EQ(RowTexts(runs, 0),
+    ASSERT_EQ(test::RowCount(m_runs), 3);
+    ASSERT_EQ(test::RowCount(m_recordings), 4);
+    EXPECT_EQ(RowTexts(m_runs, 0),
               (QStringList{u"G0"_s, u"160x120"_s, u"2012-05-01 10:00:00"_s, u" 120 s "_s,
                            u" %1 MB"_s.arg(m_catalog.Groups()[0].totalSize >> 20)}));
-    EXPECT_EQ(RowTexts(m_recordings, 2).mid(0, 4),
-              (QStringList{u"G1-0"_s, u"FILE0003.AVI"_s, u"11:00:00"_s, u"11:01:00"_s}));
-    EXPECT_EQ(m_recordings.topLevelItem(2)->text(5),
-              QString::fromStdString((root / "MOVIE").string() + "/"));
+    EXPECT_EQ(RowTexts(m_recordings, 2),
+              (QStringList{u"G1-0"_s, u"FILE0003.AVI"_s, u"11:00:00"_s, u"11:01:00"_s,
+                           u" %1 MB"_s.arg(m_catalog.Files()[2].info.fileSize >> 20),
+                           QString::fromStdString((root / "MOVIE").string() + "/")}));
 
     // An event recording and another locked one make a run of both locks.
-    const std::array<QIcon, 4> images = RecordingListBase::LoadRowImages();
+    const std::array<QIcon, 4> images = RecordingListModel::LoadRowImages();
     struct Expected {
-        const QTreeWidget* list;
+        const QAbstractItemView* list;
         int row;
         int image;
     };
     for (const Expected& e :
-         {Expected{&runs, 0, 3}, Expected{&runs, 1, 0}, Expected{&m_recordings, 0, 1},
+         {Expected{&m_runs, 0, 3}, Expected{&m_runs, 1, 0}, Expected{&m_recordings, 0, 1},
           Expected{&m_recordings, 1, 2}, Expected{&m_recordings, 2, 0}}) {
-        EXPECT_EQ(PictureOf(e.list->topLevelItem(e.row)->icon(0)), PictureOf(images[e.image]))
+        const QModelIndex cell = e.list->model()->index(e.row, 0);
+        EXPECT_EQ(PictureOf(cell.data(Qt::DecorationRole).value<QIcon>()),
+                  PictureOf(images[e.image]))
             << e.row << " " << e.image;
+        EXPECT_FALSE(cell.siblingAtColumn(1).data(Qt::DecorationRole).isValid());
     }
 
     m_catalog.ClearCatalog();
-    EXPECT_EQ(runs.topLevelItemCount(), 0);
-    EXPECT_EQ(m_recordings.topLevelItemCount(), 0);
+    EXPECT_EQ(test::RowCount(m_runs), 0);
+    EXPECT_EQ(test::RowCount(m_recordings), 0);
+}
+
+// The lists at the sizes the window gives them at its default size.
+TEST_F(CatalogListsTest, ColumnsFitTheirTextsAndAWidthTheUserDragsStays) {
+    Show({545, 120}, {240, 203});
+    // Empty, the columns show their titles in full.
+    for (const RecordingListBase* list : {static_cast<RecordingListBase*>(&m_runs),
+                                          static_cast<RecordingListBase*>(&m_recordings)}) {
+        for (int column = 0; column < list->model()->columnCount(); ++column) {
+            EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column)) << column;
+        }
+    }
+    const fs::path root = MakeCard();
+    ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
+    EXPECT_EQ(test::ElidedCells(m_runs), QStringList());
+    EXPECT_EQ(test::ElidedCells(m_recordings), QStringList());
+    const std::vector<int> fitted = ColumnWidths(m_recordings);
+
+    // Dragged narrower, the name column keeps its width through a new
+    // OPEN, a regrouping and new titles; the others fit again.
+    m_recordings.header()->resizeSection(1, 30);
+    m_recordings.header()->resizeSection(5, 30);
+    ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
+    m_catalog.Regroup();
+    m_recordings.ReloadColumnTitles();
+    std::vector<int> expected = fitted;
+    expected[1] = 30;
+    expected[5] = 30;
+    EXPECT_EQ(ColumnWidths(m_recordings), expected);
+    EXPECT_EQ(test::ElidedCells(m_recordings).size(), 8);
+}
+
+TEST_F(CatalogListsTest, DoubleClickAsksForTheRowOrMinusOneBelowTheRows) {
+    Show({600, 300}, {600, 300});
+    ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
+    QSignalSpy runSpy(&m_runs, &RunList::runActivated);
+    QSignalSpy recordingSpy(&m_recordings, &RecordingList::recordingActivated);
+
+    struct Target {
+        QAbstractItemView* list;
+        QSignalSpy* spy;
+    };
+    for (const Target& target : {Target{&m_runs, &runSpy}, Target{&m_recordings, &recordingSpy}}) {
+        QWidget* viewport = target.list->viewport();
+        const QRect second = test::RowRect(*target.list, 1);
+        const QRect last = test::RowRect(*target.list, 2);
+        const QPoint belowRows(second.center().x(), last.bottom() + 3 * second.height());
+        ASSERT_LT(belowRows.y(), viewport->height());
+
+        // A single click selects and asks for nothing.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+        EXPECT_EQ(target.spy->count(), 0);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowRows);
+        QTest::mouseDClick(viewport, Qt::RightButton, {}, second.center());
+        // Enter asks for the current row, as a double click on it does.
+        target.list->setCurrentIndex(target.list->model()->index(0, 2));
+        QTest::keyClick(target.list, Qt::Key_Return);
+        ASSERT_EQ(target.spy->count(), 3);
+        EXPECT_EQ(target.spy->at(0).at(0).toInt(), 1);
+        EXPECT_EQ(target.spy->at(1).at(0).toInt(), -1);
+        EXPECT_EQ(target.spy->at(2).at(0).toInt(), 0);
+    }
+}
+
+TEST_F(CatalogListsTest, TheBoxAndSpaceTickTheRunItselfAndOnlyRunsHaveTicks) {
+    Show({600, 300}, {600, 300});
+    ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
+    EXPECT_FALSE(m_recordings.model()->index(0, 0).data(Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(m_recordings.model()->flags(m_recordings.model()->index(0, 0)) &
+                 Qt::ItemIsUserCheckable);
+
+    QTest::mouseClick(m_runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(m_runs, 1));
+    EXPECT_TRUE(m_catalog.Groups()[1].checked);
+    EXPECT_TRUE(test::IsTicked(m_runs, 1));
+    QTest::mouseClick(m_runs.viewport(), Qt::LeftButton, {}, test::CheckBoxCentre(m_runs, 1));
+    EXPECT_FALSE(m_catalog.Groups()[1].checked);
+
+    // Space ticks the current row's run whichever of its cells is current.
+    m_runs.setFocus();
+    m_runs.setCurrentIndex(m_runs.model()->index(2, 3));
+    QTest::keyClick(&m_runs, Qt::Key_Space);
+    EXPECT_TRUE(m_catalog.Groups()[2].checked);
+    EXPECT_FALSE(m_catalog.Groups()[0].checked);
+    QTest::keyClick(&m_runs, Qt::Key_Space);
+    EXPECT_FALSE(m_catalog.Groups()[2].checked);
+
+    // Listed again, as after LOCK, the runs start unticked.
+    QTest::keyClick(&m_runs, Qt::Key_Space);
+    m_catalog.Relist();
+    EXPECT_FALSE(test::IsTicked(m_runs, 2));
+    EXPECT_FALSE(m_catalog.AnyGroupChecked());
+}
+
+TEST_F(CatalogListsTest, TheCurrentRowIsDrawnInItsColoursAndBroughtIntoView) {
+    Show({600, 300}, {240, 120});
+    ASSERT_EQ(m_catalog.FillFromFolder(MakeLongRun(40).string()), 1);
+    ASSERT_EQ(test::RowCount(m_recordings), 40);
+    const auto current = [this](int row) {
+        return m_recordings.model()->index(row, 0).data(RecordingListModel::CurrentRole).toBool();
+    };
+    EXPECT_FALSE(current(0));
+    EXPECT_FALSE(m_runs.model()->index(0, 0).data(RecordingListModel::CurrentRole).toBool());
+
+    // The last row comes into view; the columns stay scrolled sideways.
+    m_recordings.horizontalScrollBar()->setValue(m_recordings.horizontalScrollBar()->maximum());
+    const int sideways = m_recordings.horizontalScrollBar()->value();
+    ASSERT_GT(sideways, 0);
+    ASSERT_TRUE(m_catalog.SelectRecording(3));
+    ASSERT_TRUE(m_catalog.SelectRecording(39));
+    EXPECT_FALSE(current(3));
+    EXPECT_TRUE(current(39));
+    EXPECT_TRUE(m_runs.model()->index(0, 4).data(RecordingListModel::CurrentRole).toBool());
+    const QRect last = test::RowRect(m_recordings, 39);
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), m_recordings.viewport()->height());
+    EXPECT_EQ(m_recordings.horizontalScrollBar()->value(), sideways);
+
+    // Drawn in the current colours, selected or not; the row above is not.
+    m_recordings.setCurrentIndex(m_recordings.model()->index(39, 0));
+    const QImage seen = m_recordings.viewport()->grab().toImage();
+    const auto currentShare = [&seen](QRect band) {
+        int count = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                count += QColor(seen.pixel(x, y)) == RecordingListBase::kCurrentColor ? 1 : 0;
+            }
+        }
+        return static_cast<double>(count) / (band.height() * seen.width());
+    };
+    const QRect currentBand = test::RowRect(m_recordings, 39);
+    EXPECT_GT(currentShare(currentBand), 0.5);
+    EXPECT_EQ(currentShare(currentBand.translated(0, -currentBand.height())), 0);
+
+    m_catalog.ClearCatalog();
+    ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
+    EXPECT_FALSE(current(0)) << "no recording is current after OPEN";
+}
+
+TEST_F(CatalogListsTest, ReloadedTitlesComeFromTheLanguageAndRowsStay) {
+    ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
+    const QStringList texts = RowTexts(m_runs, 0);
+    QSignalSpy titles(m_runs.model(), &QAbstractItemModel::headerDataChanged);
+    m_runs.ReloadColumnTitles();
+    EXPECT_EQ(titles.count(), 1);
+    EXPECT_EQ(
+        ColumnTitles(m_runs),
+        (QStringList{LoadUiString(StringId::GroupColumn), LoadUiString(StringId::ResolutionColumn),
+                     LoadUiString(StringId::StartTimeColumn), LoadUiString(StringId::LengthColumn),
+                     LoadUiString(StringId::FileSizeColumn)}));
+    EXPECT_EQ(ColumnTitles(m_recordings),
+              (QStringList{
+                  LoadUiString(StringId::IdColumn), LoadUiString(StringId::FileNameColumn),
+                  LoadUiString(StringId::StartTimeColumn), LoadUiString(StringId::EndTimeColumn),
+                  LoadUiString(StringId::FileSizeColumn), LoadUiString(StringId::FolderColumn)}));
+    EXPECT_EQ(RowTexts(m_runs, 0), texts);
 }
 
 }  // namespace

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "catalogviews.h"
 #include "recordinglistbase.h"
 
 namespace tavrel {
 
-// The list of recordings: one row per recording, in time order. Its six
-// columns are together wider than the list, which scrolls sideways.
-class RecordingList : public RecordingListBase, public FileListView {
+class RecordingCatalog;
+class RecordingModel;
+
+// The list of recordings: one row per recording, in time order.
+class RecordingList : public RecordingListBase {
     Q_OBJECT
 
 public:
     explicit RecordingList(QWidget* parent = nullptr);
 
-    void DeleteAllRows() override;
-    void SetRowHighlighted(int row, bool highlighted) override;
-    void EnsureRowVisible(int row) override;
-    // A tree widget takes every row: always true.
-    bool AddFileRow(const FileListRow& row) override;
+    // Shows the catalog's recordings through a model the list owns; the
+    // catalog is to tell that model about its rows (InitCatalog).
+    void SetUp(RecordingCatalog& catalog);
+    RecordingModel& Model() { return *m_model; }
 
 signals:
     // A double click on the recording with that index, or -1 below the last row.
@@ -25,6 +25,9 @@ signals:
 
 protected:
     void Activate(int row) override;
+
+private:
+    RecordingModel* m_model = nullptr;
 };
 
 }  // namespace tavrel

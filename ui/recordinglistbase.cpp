@@ -2,51 +2,52 @@
 
 #include <algorithm>
 
-#include <QBitmap>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 
-#include "languagetable.h"
-#include "numberedresources.h"
+#include "recordinglistmodel.h"
 
 namespace tavrel {
 
 namespace {
 
 constexpr int kRowImageSize = 24;
-constexpr QRgb kTransparentKey = qRgb(255, 0, 255);
-// Kept on a row's first cell while it is the current one.
-constexpr int kCurrentRole = Qt::UserRole + 100;
 
 const QColor kGridColor(68, 68, 72);
 const QColor kHeaderColor(54, 54, 58);
 const QColor kSelectionColor(60, 82, 110);
 
-// Draws each cell with its grid lines. The current row keeps its own colour
-// when it is also selected: which recording plays matters more than which
-// row was clicked last.
+// Draws each cell with its grid lines, and the current row in its own
+// colours. The current row keeps them when it is also selected: which
+// recording plays matters more than which row was clicked last.
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        QStyleOptionViewItem cell = option;
-        if (index.siblingAtColumn(0).data(kCurrentRole).toBool()) {
-            cell.state &= ~QStyle::State_Selected;
-        }
-        QStyledItemDelegate::paint(painter, cell, index);
+        QStyledItemDelegate::paint(painter, option, index);
         painter->save();
         painter->setPen(kGridColor);
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(RecordingListModel::CurrentRole).toBool()) {
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = RecordingListBase::kCurrentColor;
+            option->palette.setColor(QPalette::Text, RecordingListBase::kCurrentTextColor);
+        }
     }
 };
 
@@ -88,24 +89,13 @@ private:
     static inline const QColor kTickMarkColor{236, 236, 240};
 };
 
-}  // namespace
-
-std::array<QIcon, 4> RecordingListBase::LoadRowImages() {
-    QPixmap cells =
-        QPixmap::fromImage(LoadBitmap(Bitmap::LockCells).convertToFormat(QImage::Format_ARGB32));
-    std::array<QIcon, 4> images;
-    if (cells.isNull()) {
-        return images;
-    }
-    cells.setMask(cells.createMaskFromColor(QColor(kTransparentKey), Qt::MaskInColor));
-    for (int index = 0; index < static_cast<int>(images.size()); ++index) {
-        images[index] = QIcon(cells.copy(index * kRowImageSize, 0, kRowImageSize, kRowImageSize));
-    }
-    return images;
+bool IsDigit(QChar character) {
+    return character >= u'0' && character <= u'9';
 }
 
-RecordingListBase::RecordingListBase(std::span<const ListColumn> columns, QWidget* parent)
-    : QTreeWidget(parent), m_columns(columns) {
+}  // namespace
+
+RecordingListBase::RecordingListBase(QWidget* parent) : QTreeView(parent) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, kBaseColor);
     palette.setColor(QPalette::AlternateBase, kBaseColor);
@@ -120,7 +110,7 @@ RecordingListBase::RecordingListBase(std::span<const ListColumn> columns, QWidge
     setStyle(new TickBoxStyle(this));
 }
 
-void RecordingListBase::SetUp() {
+void RecordingListBase::ShowModel(RecordingListModel* model) {
     // A report: one level of rows under column titles, no sorting, no editing.
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -136,71 +126,86 @@ void RecordingListBase::SetUp() {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
     setItemDelegate(new GridDelegate(this));
-
-    m_rowImages = LoadRowImages();
     setIconSize(QSize(kRowImageSize, kRowImageSize));
 
-    const int outerWidth = width();
-    setColumnCount(static_cast<int>(m_columns.size()));
-    ReloadColumnTitles();
-    for (int column = 0; column < static_cast<int>(m_columns.size()); ++column) {
-        const ListColumn& share = m_columns[column];
-        setColumnWidth(column, outerWidth * share.widthNumerator / share.widthDenominator);
-    }
+    m_model = model;
+    setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, &RecordingListBase::FitColumns);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &RecordingListBase::FitColumns);
+    connect(model, &RecordingListModel::currentRowToBeShown, this, &RecordingListBase::ScrollToRow);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_fitting) {
+            m_userSizedColumns.insert(column);
+        }
+    });
+    FitColumns();
 }
 
 void RecordingListBase::ReloadColumnTitles() {
-    QTreeWidgetItem* titles = headerItem();
-    for (int column = 0; column < static_cast<int>(m_columns.size()); ++column) {
-        titles->setText(column, LoadUiString(m_columns[column].title));
+    if (m_model != nullptr) {
+        m_model->ReloadColumnTitles();
     }
 }
 
-QTreeWidgetItem& RecordingListBase::AppendRow(const QStringList& texts, std::uint32_t lockFlags) {
-    auto* item = new QTreeWidgetItem(texts);
-    // Rows are only looked at and clicked: no ticks, drags or edits unless a list adds them.
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (lockFlags < m_rowImages.size()) {
-        item->setIcon(0, m_rowImages[lockFlags]);
-    }
-    addTopLevelItem(item);
-    return *item;
-}
-
-void RecordingListBase::ClearRows() {
-    clear();
-}
-
-void RecordingListBase::HighlightRow(int row, bool highlighted) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (item == nullptr) {
-        return;
-    }
-    item->setData(0, kCurrentRole, highlighted);
-    for (int column = 0; column < columnCount(); ++column) {
-        if (highlighted) {
-            item->setBackground(column, kCurrentColor);
-            item->setForeground(column, kCurrentTextColor);
-        } else {
-            item->setData(column, Qt::BackgroundRole, QVariant());
-            item->setData(column, Qt::ForegroundRole, QVariant());
+void RecordingListBase::FitColumns() {
+    m_fitting = true;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_userSizedColumns.count(column) == 0) {
+            header()->resizeSection(column, FittingWidth(column));
         }
     }
+    m_fitting = false;
+}
+
+int RecordingListBase::FittingWidth(int column) const {
+    // Most texts of a column differ only in their digits: each shape (digits
+    // as 0) is measured once, with the font's widest digit in every place,
+    // which no text of that shape outgrows. Thousands of rows cost a few
+    // measurements.
+    const QFontMetrics metrics(font());
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit)) {
+            widestDigit = QChar(digit);
+        }
+    }
+    QSet<QString> shapes;
+    int sampleRow = -1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QString shape = m_model->CellText(row, column);
+        for (QChar& character : shape) {
+            if (IsDigit(character)) {
+                character = widestDigit;
+            }
+        }
+        shapes.insert(shape);
+        sampleRow = row;
+    }
+    int textWidth = 0;
+    for (const QString& shape : shapes) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(shape));
+    }
+    int cellWidth = 0;
+    if (sampleRow >= 0) {
+        // What a cell adds to its text: margins, and the tick and picture of
+        // the first column.
+        const QModelIndex sample = m_model->index(sampleRow, column);
+        const int padding = sizeHintForIndex(sample).width() -
+                            metrics.horizontalAdvance(m_model->CellText(sampleRow, column));
+        cellWidth = textWidth + padding;
+    }
+    return std::max(cellWidth, header()->sectionSizeHint(column));
 }
 
 void RecordingListBase::ScrollToRow(int row) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (item == nullptr) {
-        return;
-    }
     // Only up or down: the columns stay where the user scrolled them.
     const int sideways = horizontalScrollBar()->value();
-    scrollToItem(item, QAbstractItemView::EnsureVisible);
+    scrollTo(model()->index(row, 0), QAbstractItemView::EnsureVisible);
     horizontalScrollBar()->setValue(sideways);
 }
 
 void RecordingListBase::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -210,7 +215,7 @@ void RecordingListBase::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RecordingListBase::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QTreeWidget::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
         return;
     }
     // Taken here: passed on, it would press the window's default button too.

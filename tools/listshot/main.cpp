@@ -15,7 +15,9 @@
 
 #include "recordingcatalog.h"
 #include "recordinglist.h"
+#include "recordingmodel.h"
 #include "runlist.h"
+#include "runmodel.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,23 +62,21 @@ int main(int argc, char** argv) {
     layout->addWidget(runs);
     layout->addWidget(Caption(u"Recordings"_s));
     layout->addWidget(recordings);
-    runs->SetUp();
-    recordings->SetUp();
-
     tavrel::RecordingCatalog catalog;
-    catalog.InitCatalog(runs, recordings, nullptr);
+    runs->SetUp(catalog);
+    recordings->SetUp(catalog);
+    catalog.InitCatalog(&runs->Model(), &recordings->Model(), nullptr);
     if (catalog.FillFromFolder(arguments[1].toStdString()) == 0 || catalog.Files().empty()) {
         std::fprintf(stderr, "tavrel-listshot: no recordings in %s\n", qPrintable(arguments[1]));
         return 1;
     }
     const int middle = static_cast<int>(catalog.Files().size()) / 2;
     catalog.SelectRecording(middle);
-    if (QTreeWidgetItem* next = recordings->topLevelItem(middle + 1)) {
-        recordings->setCurrentItem(next);
+    const QModelIndex next = recordings->model()->index(middle + 1, 0);
+    if (next.isValid()) {
+        recordings->setCurrentIndex(next);
     }
-    if (QTreeWidgetItem* first = runs->topLevelItem(0)) {
-        first->setCheckState(0, Qt::Checked);
-    }
+    runs->model()->setData(runs->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     QObject::connect(runs, &tavrel::RunList::runActivated, runs,
                      [](int row) { std::printf("run activated: %d\n", row); });
     QObject::connect(recordings, &tavrel::RecordingList::recordingActivated, recordings,
