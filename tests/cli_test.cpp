@@ -245,7 +245,7 @@ std::optional<SystemCalls> TraceScan(const fs::path& folder) {
     return calls;
 }
 
-TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
+TEST(Cli, ScanMakesAtMostSixSystemCallsPerRecording) {
     // Scans of 40 and of 240 camera recordings: every call on a recording is
     // counted, and what else the scan does must not grow with the card,
     // beyond the reading threads handing files over now and then.
@@ -272,16 +272,17 @@ TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
         }
         return calls / static_cast<double>(counts[1]);
     };
-    // Open, one status call, at most two reads, close.
+    // Open, one status call, at most three reads (the headers, the index's
+    // chunk header, the telemetry), close.
     EXPECT_EQ(onEach({"open", "openat"}), 1.0);
     EXPECT_EQ(onEach({"stat", "lstat", "fstat", "newfstatat", "statx"}), 1.0);
-    EXPECT_LE(onEach({"read", "pread64", "readv", "preadv"}), 2.0);
+    EXPECT_LE(onEach({"read", "pread64", "readv", "preadv"}), 3.0);
     EXPECT_EQ(onEach({"close"}), 1.0);
     int onRecordings = 0;
     for (const auto& [name, calls] : traced[1]->onRecordings) {
         onRecordings += calls;
     }
-    EXPECT_LE(onRecordings, 5 * counts[1]);
+    EXPECT_LE(onRecordings, 6 * counts[1]);
 
     // Nothing else on files grows with the card (a status call by name or in
     // the listing's folder would), and the reading threads hand files over

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "benchfolder.h"
 #include "directorypath.h"
 #include "fakeviews.h"
 #include "readcounter.h"
@@ -244,30 +245,29 @@ TEST_F(CatalogTest, WalkStopsFortyLevelsDownAndNeverFollowsFolderLinks) {
     EXPECT_EQ(depths.rbegin()->first, 40u);
 }
 
-TEST_F(CatalogTest, ScanReadsEachRecordingInAFewWindows) {
-    // Cards sit in USB readers where every read is a round trip: the walk
-    // through a recording's chunks must be served from windows, not read
-    // field by field.
+TEST_F(CatalogTest, ScanReadsOnlyTheHeadersAndTelemetryOfEachRecording) {
+    // Cards sit in USB readers where every read is a round trip and every
+    // byte crosses the reader: the walk reads the headers, the index's chunk
+    // header and the telemetry behind the index, in three reads, and never
+    // the index or the movie data it jumps over.
     const fs::path root = test::FreshFolder("reads");
-    constexpr int kRecordings = 2;
-    for (int i = 0; i < kRecordings; ++i) {
-        samplegen::DriveSpec drive;
-        drive.driveStart = {2012, 5, 1, 10, 0, 0};
-        drive.driveOffsetSeconds = 20 * i;
-        drive.seconds = 20;
-        drive.gpsRecordsPerSecond = 5;
-        drive.width = 160;
-        drive.height = 120;
-        drive.framesPerSecond = 5;
-        test::WriteRecording(root / ("FILE000" + std::to_string(i + 1) + ".AVI"),
-                             samplegen::BuildRecording(samplegen::MakeDrivingRecording(drive)));
-    }
-    ASSERT_GT(fs::file_size(root / "FILE0001.AVI"), 4 * WindowedFile::kWindowSize);
+    samplegen::BenchFolderOptions options;
+    options.count = 3;
+    options.width = 32;
+    options.height = 24;
+    options.framesPerSecond = 30;  // a one-minute index of 57.6 KB
+    samplegen::MakeBenchFolder(root, options);
 
     const test::ReadCounter counter;
     ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
-    ASSERT_EQ(m_catalog.Files().size(), static_cast<std::size_t>(kRecordings));
-    EXPECT_LE(counter.Reads(), 2 * kRecordings);
+    ASSERT_EQ(m_catalog.Files().size(), 3u);
+    EXPECT_LE(counter.Reads(), 3 * 3);
+    EXPECT_LE(counter.Bytes(), 3 * 12 * 1024u);
+    for (const RecordingEntry& entry : m_catalog.Files()) {
+        EXPECT_GT(entry.info.lengthMs, 59000u);
+        EXPECT_NE(entry.info.gpsOffset, 0u);
+        EXPECT_NE(entry.info.gsensorOffset, 0u);
+    }
 }
 
 // Everything a scan leaves in the catalog and tells its views, to compare
