@@ -119,6 +119,75 @@ std::vector<HarshEvent> Merged(std::vector<HarshEvent> events) {
     return merged;
 }
 
+// Samples on either side of an impact that its pulse may still reach.
+constexpr std::size_t kImpactMargin = 2;
+// The driving force around a sample is the mean of these samples on either
+// side, past the two a pulse may spread over.
+constexpr std::size_t kAroundFrom = 2;
+constexpr std::size_t kAroundTo = 6;
+
+// How far each sample, or it and the next together, stand out from the
+// horizontal force of the driving around them, in G. The sensor averages
+// over each sample's interval, so a crash pulse of a tenth of a second falls
+// into one sample or splits over two; their sum is the pulse's whole weight.
+std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samples,
+                                      const Vector3& up) {
+    const std::size_t count = samples.size();
+    std::vector<double> spike(count, 0);
+    const auto horizontal = [&](std::size_t j) { return samples[j].g.Across(up); };
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!samples[j].usable) {
+            continue;
+        }
+        Vector3 around;
+        double known = 0;
+        for (std::size_t d = kAroundFrom; d <= kAroundTo; ++d) {
+            if (j >= d && samples[j - d].usable) {
+                around += horizontal(j - d);
+                ++known;
+            }
+            if (j + d + 1 < count && samples[j + d + 1].usable) {
+                around += horizontal(j + d + 1);
+                ++known;
+            }
+        }
+        if (known > 0) {
+            around = around * (1 / known);
+        }
+        const auto excess = [&](std::size_t k) {
+            return k < count && samples[k].usable ? (horizontal(k) - around).Length() : 0.0;
+        };
+        const Vector3 alone = horizontal(j) - around;
+        double standsOut = alone.Length();
+        if (j + 1 < count && samples[j + 1].usable) {
+            // Only a pulse that the samples on either side do not share: the
+            // onset of a hard brake is a step, not a pulse.
+            const double pair = (alone + horizontal(j + 1) - around).Length();
+            const double sideways = std::max(j > 0 ? excess(j - 1) : 0.0, excess(j + 2));
+            if (sideways <= pair / 4) {
+                standsOut = std::max(standsOut, pair);
+            }
+        }
+        spike[j] = std::max(spike[j], standsOut);
+        if (j + 1 < count) {
+            // A pair that stands out marks both its samples.
+            spike[j + 1] = std::max(spike[j + 1], standsOut);
+        }
+    }
+    return spike;
+}
+
+// How many samples from `first` up to `end` carry a horizontal force of at
+// least `leastG` of their own.
+std::size_t SamplesCarrying(const std::vector<TimedAcceleration>& samples, const Vector3& up,
+                            std::size_t first, std::size_t end, double leastG) {
+    std::size_t carrying = 0;
+    for (std::size_t j = first; j < end; ++j) {
+        carrying += samples[j].usable && samples[j].g.Across(up).Length() >= leastG ? 1 : 0;
+    }
+    return carrying;
+}
+
 // How far past its threshold the peak went, as a confidence from 0.55 to 0.95.
 double StrengthConfidence(double peakG, double thresholdG) {
     return 0.55 + 0.4 * std::clamp((peakG - thresholdG) / thresholdG, 0.0, 1.0);
@@ -178,20 +247,15 @@ std::vector<HarshEvent> HarshEventDetector::FromGSensor(const DriveTelemetry& te
     const double perSecond = telemetry.SamplesPerSecond();
     const auto periodMs = static_cast<std::uint32_t>(std::lround(1000 / perSecond));
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    Signal horizontal(samples.size(), nan);
-    for (std::size_t j = 0; j < samples.size(); ++j) {
-        if (samples[j].usable) {
-            horizontal[j] = samples[j].g.Across(mounting.up).Length();
-        }
-    }
+    const std::vector<double> spike = SpikeAboveDriving(samples, mounting.up);
 
-    // Impacts first, on the samples as they come: a spike well above what
-    // driving does. Their samples and neighbours are kept out of the
-    // smoothed forces, where a crash would pass for a hard brake.
+    // Impacts first: a spike well above the driving around it. Their samples
+    // and neighbours are kept out of the smoothed forces, where a crash would
+    // pass for a hard brake.
     std::vector<HarshEvent> events;
     std::vector<bool> inImpact(samples.size(), false);
     for (std::size_t j = 0; j < samples.size();) {
-        if (KnownOr(horizontal[j], 0) < m_preset.impactG) {
+        if (spike[j] < m_preset.impactG) {
             ++j;
             continue;
         }
@@ -200,18 +264,20 @@ std::vector<HarshEvent> HarshEventDetector::FromGSensor(const DriveTelemetry& te
         impact.startMs = samples[j].timeMs;
         impact.preset = m_preset.name;
         const std::size_t first = j;
-        for (; j < samples.size() && KnownOr(horizontal[j], 0) >= m_preset.impactG; ++j) {
-            if (horizontal[j] > impact.peakG) {
-                impact.peakG = horizontal[j];
+        for (; j < samples.size() && spike[j] >= m_preset.impactG; ++j) {
+            if (spike[j] > impact.peakG) {
+                impact.peakG = spike[j];
                 impact.peakMs = samples[j].timeMs;
             }
         }
         impact.endMs = samples[j - 1].timeMs + periodMs;
-        impact.suspected = j - first == 1;
+        impact.suspected =
+            SamplesCarrying(samples, mounting.up, first, j, m_preset.impactG / 2) == 1;
         impact.confidence =
             StrengthConfidence(impact.peakG, m_preset.impactG) * (impact.suspected ? 0.5 : 1.0);
         events.push_back(impact);
-        for (std::size_t k = first > 0 ? first - 1 : 0; k < std::min(j + 1, samples.size()); ++k) {
+        const std::size_t maskFrom = first >= kImpactMargin ? first - kImpactMargin : 0;
+        for (std::size_t k = maskFrom; k < std::min(j + kImpactMargin, samples.size()); ++k) {
             inImpact[k] = true;
         }
     }

@@ -69,7 +69,7 @@ public:
     static constexpr std::uint32_t kMergeMs = 3000;
     // The acceleration is smoothed over about a second: a pothole or a door
     // slammed is a spike, a harsh manoeuvre lasts.
-    static constexpr double kSmoothingSeconds = 1.0;
+    static constexpr double kSmoothingSeconds = 0.8;
     // The GPS-only rule: a change of this much within one second, at speeds
     // above kGpsOnlyLeastKmh.
     static constexpr double kGpsOnlyChangeKmh = 11;

@@ -147,9 +147,10 @@ Manoeuvre Draw(Kind kind, Random& random) {
             m.peak = 3 + m.span / 2;
             break;
         case Kind::Swerve:
+            // An evasive lane change: out and back in 2.4 to 3.2 s.
             m.entryKmh = random.Between(50, 70);
-            m.strengthG = random.Between(0.55, 0.72);
-            m.span = random.Between(2.0, 2.6);
+            m.strengthG = random.Between(0.6, 0.8);
+            m.span = random.Between(2.4, 3.2);
             m.length = m.span + 0.5;
             m.peak = m.span / 2;
             break;
@@ -157,7 +158,7 @@ Manoeuvre Draw(Kind kind, Random& random) {
         case Kind::GentleTurn: {
             const bool sharp = kind == Kind::SharpTurn;
             m.entryKmh = sharp ? random.Between(30, 40) : random.Between(25, 45);
-            m.strengthG = sharp ? random.Between(0.55, 0.7) : random.Between(0.15, 0.3);
+            m.strengthG = sharp ? random.Between(0.55, 0.7) : random.Between(0.15, 0.36);
             const double v = m.entryKmh / 3.6;
             const double radius = v * v / (m.strengthG * kGravity);
             m.span = kPi / 2 * radius / v + 0.4;  // the arc, with its ramps
@@ -167,8 +168,10 @@ Manoeuvre Draw(Kind kind, Random& random) {
         }
         case Kind::Impact:
             m.entryKmh = random.Unit() < 0.3 ? 0 : random.Between(8, 20);
-            m.strengthG = random.Between(2.0, 3.2);
-            m.span = random.Between(0.15, 0.25);
+            // A low-speed knock: a pulse of 2.5 to 5 G for a tenth of a second
+            // or two, which the sensor's averaging spreads and flattens.
+            m.strengthG = random.Between(2.5, 5.0);
+            m.span = random.Between(0.1, 0.2);
             m.lateralImpact = random.Unit() < 0.3;
             if (m.entryKmh == 0) {
                 m.side = 1;  // hit from behind while waiting
@@ -199,7 +202,7 @@ Manoeuvre Draw(Kind kind, Random& random) {
             break;
         case Kind::GentleBraking:
             m.entryKmh = random.Between(40, 65);
-            m.strengthG = random.Between(0.15, 0.28);
+            m.strengthG = random.Between(0.15, 0.34);
             m.span = random.Between(2, 4);
             m.length = m.span + 0.5;
             m.peak = m.span / 2;
@@ -260,7 +263,7 @@ Control ControlOf(const Manoeuvre& m, double t, double speed, Random& noise) {
         }
         case Kind::Pothole:
             c.bodyUpG = m.strengthG * (HalfSine(t, m.span) - 0.5 * HalfSine(t - m.span, m.span));
-            c.bodyAlongG = -0.3 * HalfSine(t, m.span);
+            c.bodyAlongG = -0.5 * m.strengthG * HalfSine(t, m.span);
             c.accel = 0.0;
             break;
         case Kind::SpeedBump: {
@@ -274,8 +277,8 @@ Control ControlOf(const Manoeuvre& m, double t, double speed, Random& noise) {
         }
         case Kind::RoughRoad:
             c.bodyUpG = m.strengthG * noise.Normal() * 0.6;
-            c.bodyAlongG = 0.12 * noise.Normal();
-            c.bodyLateralG = 0.12 * noise.Normal();
+            c.bodyAlongG = 0.15 * noise.Normal();
+            c.bodyLateralG = 0.15 * noise.Normal();
             break;
         case Kind::Parking: {
             // Creeping in and out of a space: stop, go, full lock either way.
@@ -476,7 +479,7 @@ LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& spec) {
                 }
                 const std::array<double, 3> sensed = tilt.Apply(mean);
                 const auto raw = [&](double value) {
-                    const double counts = (value + 0.02 * noise.Normal()) * countsPerG;
+                    const double counts = (value + 0.04 * noise.Normal()) * countsPerG;
                     return static_cast<std::int8_t>(std::clamp(std::lround(counts), -128L, 127L));
                 };
                 recording.gsensor.push_back({raw(sensed[0]), raw(sensed[1]), raw(sensed[2])});
