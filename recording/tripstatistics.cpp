@@ -8,23 +8,36 @@ namespace {
 
 struct TripFix {
     std::uint64_t timeMs = 0;  // in the trip
-    std::uint64_t coveredUntilMs = 0;
+    // The stretch of the trip this fix stands for: up to the next fix, so
+    // that a dropout shorter than a gap goes on as before it; up to the
+    // fix's own period before a gap.
+    std::uint64_t fromMs = 0;
+    std::uint64_t untilMs = 0;
     const TimedFix* fix = nullptr;
 };
 
-std::vector<TripFix> FixesOfTrip(std::span<const TripPiece> pieces) {
+std::vector<TripFix> FixesOfTrip(std::span<const TripPiece> pieces, std::uint64_t tripEndMs) {
     std::vector<TripFix> fixes;
+    std::uint64_t periodMs = 1000;
+    const auto closeLast = [&](std::uint64_t nextMs) {
+        TripFix& last = fixes.back();
+        const std::uint64_t ownEnd = last.timeMs + periodMs;
+        last.untilMs = nextMs < ownEnd + TripStatistics::kGapMs ? nextMs : ownEnd;
+    };
     for (const TripPiece& piece : pieces) {
-        const DriveTelemetry& telemetry = *piece.telemetry;
-        const std::uint64_t pieceEnd = piece.offsetMs + telemetry.LengthMs();
-        for (const TimedFix& fix : telemetry.Fixes()) {
+        for (const TimedFix& fix : piece.telemetry->Fixes()) {
             const std::uint64_t at = piece.offsetMs + fix.timeMs;
-            if (!fixes.empty()) {
-                fixes.back().coveredUntilMs = std::min(fixes.back().coveredUntilMs, at);
+            if (fixes.empty()) {
+                fixes.push_back({at, at < TripStatistics::kGapMs ? 0 : at, at, &fix});
+            } else {
+                closeLast(at);
+                fixes.push_back({at, at, at, &fix});
             }
-            fixes.push_back(
-                {at, std::min<std::uint64_t>(at + telemetry.FixPeriodMs(), pieceEnd), &fix});
+            periodMs = piece.telemetry->FixPeriodMs();
         }
+    }
+    if (!fixes.empty()) {
+        closeLast(tripEndMs);
     }
     return fixes;
 }
@@ -54,7 +67,7 @@ TripStatistics ComputeTripStatistics(std::span<const TripPiece> pieces) {
     statistics.start.time = pieces.front().startTime;
     statistics.end.time = TimeAt(pieces, tripEndMs);
 
-    const std::vector<TripFix> fixes = FixesOfTrip(pieces);
+    const std::vector<TripFix> fixes = FixesOfTrip(pieces, tripEndMs);
     const auto addGap = [&](std::uint64_t from, std::uint64_t to) {
         if (to >= from + TripStatistics::kGapMs) {
             statistics.gpsGapsMs.emplace_back(from, to);
@@ -67,7 +80,7 @@ TripStatistics ComputeTripStatistics(std::span<const TripPiece> pieces) {
     statistics.start.point = fixes.front().fix->point;
     statistics.end.point = fixes.back().fix->point;
 
-    addGap(0, fixes.front().timeMs);
+    addGap(0, fixes.front().fromMs);
     std::uint64_t coveredMs = 0;
     std::uint64_t standingMs = 0;  // of the standstill going on
     const auto endStanding = [&] {
@@ -78,31 +91,30 @@ TripStatistics ComputeTripStatistics(std::span<const TripPiece> pieces) {
     };
     for (std::size_t i = 0; i < fixes.size(); ++i) {
         const TripFix& current = fixes[i];
-        const std::uint64_t slotMs = current.coveredUntilMs - current.timeMs;
+        if (i > 0) {
+            const TripFix& previous = fixes[i - 1];
+            if (current.fromMs > previous.untilMs) {
+                addGap(previous.untilMs, current.fromMs);
+                endStanding();  // nobody knows what happened in the gap
+            }
+            const bool bothStanding = previous.fix->speedKmh < TripStatistics::kStandingKmh &&
+                                      current.fix->speedKmh < TripStatistics::kStandingKmh;
+            // GPS positions wander a few metres while the car stands.
+            if (!current.fix->afterJump && !bothStanding) {
+                statistics.distanceM += GeodesicDistanceM(previous.fix->point, current.fix->point);
+            }
+        }
+        const std::uint64_t slotMs = current.untilMs - current.fromMs;
         coveredMs += slotMs;
         statistics.maxSpeedKmh = std::max(statistics.maxSpeedKmh, current.fix->speedKmh);
-        const bool standing = current.fix->speedKmh < TripStatistics::kStandingKmh;
-        if (standing) {
+        if (current.fix->speedKmh < TripStatistics::kStandingKmh) {
             standingMs += slotMs;
         } else {
             endStanding();
         }
-        if (i == 0) {
-            continue;
-        }
-        const TripFix& previous = fixes[i - 1];
-        addGap(previous.coveredUntilMs, current.timeMs);
-        if (current.timeMs > previous.coveredUntilMs) {
-            endStanding();  // a gap ends a standstill: nobody knows what happened
-        }
-        const bool previousStanding = previous.fix->speedKmh < TripStatistics::kStandingKmh;
-        // GPS positions wander a few metres while the car stands.
-        if (!current.fix->afterJump && !(standing && previousStanding)) {
-            statistics.distanceM += GeodesicDistanceM(previous.fix->point, current.fix->point);
-        }
     }
     endStanding();
-    addGap(fixes.back().coveredUntilMs, tripEndMs);
+    addGap(fixes.back().untilMs, tripEndMs);
 
     statistics.drivingMs = coveredMs - statistics.stoppedMs;
     const auto kmh = [&](std::uint64_t ms) {

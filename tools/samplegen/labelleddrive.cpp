@@ -202,7 +202,8 @@ Manoeuvre Draw(Kind kind, Random& random) {
             break;
         case Kind::GentleBraking:
             m.entryKmh = random.Between(40, 65);
-            m.strengthG = random.Between(0.15, 0.34);
+            // Below the GPS-only rule too: 11 km/h in a second is 0.31 G.
+            m.strengthG = random.Between(0.15, 0.28);
             m.span = random.Between(2, 4);
             m.length = m.span + 0.5;
             m.peak = m.span / 2;
