@@ -264,9 +264,13 @@ std::vector<HarshEvent> HarshEventDetector::FromGSensor(const DriveTelemetry& te
         impact.startMs = samples[j].timeMs;
         impact.preset = m_preset.name;
         const std::size_t first = j;
+        // The peak is at the sample carrying most of the pulse itself.
+        double carried = -1;
         for (; j < samples.size() && spike[j] >= m_preset.impactG; ++j) {
-            if (spike[j] > impact.peakG) {
-                impact.peakG = spike[j];
+            impact.peakG = std::max(impact.peakG, spike[j]);
+            const double own = samples[j].usable ? samples[j].g.Across(mounting.up).Length() : 0;
+            if (own > carried) {
+                carried = own;
                 impact.peakMs = samples[j].timeMs;
             }
         }
@@ -366,9 +370,13 @@ std::vector<HarshEvent> HarshEventDetector::FromGpsSpeed(const DriveTelemetry& t
         if (!braking && !pulling) {
             continue;
         }
-        // A speed that is back where it was a second later was one bad record.
+        // A speed that is back where it was a second later, or one that
+        // comes back from a second before, was one bad record.
         const TimedFix* next = fixAt(to->timeMs + 1000);
-        if (next != nullptr && std::fabs(next->speedKmh - from.speedKmh) < kAgreeingChangeKmh) {
+        const TimedFix* before = from.timeMs >= 1000 ? fixAt(from.timeMs - 1000) : nullptr;
+        if ((next != nullptr && std::fabs(next->speedKmh - from.speedKmh) < kAgreeingChangeKmh) ||
+            (before != nullptr &&
+             std::fabs(before->speedKmh - to->speedKmh) < kAgreeingChangeKmh)) {
             continue;
         }
         HarshEvent event;

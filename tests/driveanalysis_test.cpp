@@ -261,5 +261,122 @@ TEST(HarshEvents, LabelledDrivesWithTiltNoiseAndDistractors) {
     }
 }
 
+TEST(HarshEvents, BadInputGivesWhatCanBeKnownAndInventsNothing) {
+    // A calm minute at 40 km/h, damaged one way at a time. None of these
+    // may crash or report an event; each says what it left out.
+    const auto samples = [](RecordingRecipe& recipe, std::size_t from, std::size_t count,
+                            samplegen::GSample value) {
+        for (std::size_t j = from; j < std::min(from + count, recipe.gsensor.size()); ++j) {
+            recipe.gsensor[j] = value;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RecordingRecipe&)> damage;
+        std::function<bool(const TelemetryNotes&)> noted;
+    };
+    const Case cases[] = {
+        {"no-gps", [](RecordingRecipe& r) { r.gps.clear(); },
+         [](const TelemetryNotes& n) { return n.noGps; }},
+        {"no-gsensor", [](RecordingRecipe& r) { r.gsensor.clear(); },
+         [](const TelemetryNotes& n) { return n.noGSensor; }},
+        {"gps-rate-0", [](RecordingRecipe& r) { r.gpsRateWord = 0; },
+         [](const TelemetryNotes& n) { return n.gpsRateMissing; }},
+        // The rate then follows from the samples and the length.
+        {"gsensor-rate-0", [](RecordingRecipe& r) { r.gsensorRateWord = 0x0200; },
+         [](const TelemetryNotes& n) { return !n.noGSensor; }},
+        {"gsensor-longer-than-video",
+         [](RecordingRecipe& r) {
+             r.gsensor.insert(r.gsensor.end(), r.gsensor.begin(), r.gsensor.end());
+         },
+         [](const TelemetryNotes& n) { return n.samplesPastVideo == 600; }},
+        {"fixes-off-the-globe",
+         [](RecordingRecipe& r) {
+             for (std::size_t i = 20; i < 25; ++i) {
+                 r.gps[i].latitudeRaw = 9530;  // 95 degrees 30 minutes
+             }
+         },
+         [](const TelemetryNotes& n) { return n.fixesOffTheGlobe == 5; }},
+        // A fix 5 km off for a second, at 40 km/h: a glitch, not a trip.
+        {"position-jump",
+         [](RecordingRecipe& r) {
+             r.gps[30].longitudeRaw += 4;
+             r.gsensor.clear();
+         },
+         [](const TelemetryNotes& n) { return n.positionJumps == 1; }},
+        {"speed-spike-without-gsensor",
+         [](RecordingRecipe& r) {
+             r.gps[30].speedKmh = 90;
+             r.gsensor.clear();
+         },
+         [](const TelemetryNotes& n) { return n.noGSensor; }},
+        {"constant-samples",
+         [&](RecordingRecipe& r) {
+             samples(r, 0, 600, {3, -2, 60});
+         },
+         [](const TelemetryNotes& n) { return n.stuckSamples == 0; }},
+        {"zero-samples",
+         [&](RecordingRecipe& r) {
+             samples(r, 0, 600, {0, 0, 0});
+         },
+         [](const TelemetryNotes&) { return true; }},
+        {"stuck-at-full-scale",
+         [&](RecordingRecipe& r) {
+             samples(r, 0, 600, {127, -128, 127});
+         },
+         [](const TelemetryNotes& n) { return n.stuckSamples == 600 && n.noGSensor; }},
+        {"stuck-for-five-seconds",
+         [&](RecordingRecipe& r) {
+             samples(r, 300, 50, {-128, 127, 127});
+         },
+         [](const TelemetryNotes& n) { return n.stuckSamples == 50; }},
+    };
+    for (const Case& c : cases) {
+        RecordingRecipe recipe = StraightDrive(Speeds({{60, 40}}));
+        c.damage(recipe);
+        const RunAnalysis analysis = AnalyseAlone(WriteAndRead(recipe, c.name));
+        const RecordingAnalysis& recording = analysis.recordings[0];
+        EXPECT_TRUE(recording.events.empty())
+            << c.name << ": " << HarshEventKindName(recording.events[0].kind) << " at "
+            << recording.events[0].peakMs;
+        EXPECT_TRUE(c.noted(recording.notes)) << c.name;
+        if (!recording.notes.noGps) {
+            EXPECT_NEAR(recording.statistics.distanceM, 59 * 40 / 3.6, 59 * 40 / 3.6 * 0.005)
+                << c.name;
+        }
+    }
+}
+
+TEST(HarshEvents, AnImpactOnASingleSampleIsSuspected) {
+    // A knock across the car in the middle of a calm minute, as the sensor
+    // (full scale 2 G) shows it on one or two samples; a pothole's jolt up
+    // and down is no impact.
+    struct Case {
+        const char* name;
+        std::vector<samplegen::GSample> spike;
+        std::optional<bool> suspected;  // none: no impact
+    };
+    for (const Case& c : {Case{"one-sample", {{110, 0, 64}}, true},
+                          Case{"two-samples", {{60, 0, 64}, {70, 0, 64}}, false},
+                          Case{"saturated", {{127, 0, 64}, {127, 0, 64}}, false},
+                          Case{"pothole", {{0, 0, 127}, {0, 0, 10}}, std::nullopt}}) {
+        RecordingRecipe recipe = StraightDrive(Speeds({{60, 40}}));
+        std::copy(c.spike.begin(), c.spike.end(), recipe.gsensor.begin() + 300);
+        const std::vector<HarshEvent> events =
+            AnalyseAlone(WriteAndRead(recipe, c.name)).recordings[0].events;
+        if (!c.suspected) {
+            EXPECT_TRUE(events.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u) << c.name;
+        EXPECT_EQ(events[0].kind, HarshEventKind::Impact) << c.name;
+        EXPECT_GE(events[0].peakMs / 100, 300u) << c.name;
+        EXPECT_LT(events[0].peakMs / 100, 300u + c.spike.size()) << c.name;
+        EXPECT_EQ(events[0].suspected, *c.suspected) << c.name;
+        EXPECT_EQ(events[0].speedBeforeKmh, 40) << c.name;
+        EXPECT_LT(events[0].confidence, c.spike.size() == 1 ? 0.5 : 1.0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavrel
