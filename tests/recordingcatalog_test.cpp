@@ -267,6 +267,35 @@ TEST_F(CatalogTest, ScanReadsOnlyTheHeadersAndTelemetryOfEachRecording) {
         EXPECT_GT(entry.info.lengthMs, 59000u);
         EXPECT_NE(entry.info.gpsOffset, 0u);
         EXPECT_NE(entry.info.gsensorOffset, 0u);
+        EXPECT_TRUE(entry.telemetry.gps.empty());
+    }
+}
+
+TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
+    // Work over a whole card takes each recording's telemetry from the reads
+    // the scan makes anyway: the same payloads a load reads on its own.
+    const fs::path root = test::FreshFolder("reads-telemetry");
+    samplegen::BenchFolderOptions options;
+    options.count = 3;
+    options.width = 32;
+    options.height = 24;
+    options.framesPerSecond = 30;
+    samplegen::MakeBenchFolder(root, options);
+
+    m_catalog.SetScanKeepsTelemetry(true);
+    const test::ReadCounter counter;
+    ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
+    ASSERT_EQ(m_catalog.Files().size(), 3u);
+    EXPECT_LE(counter.Reads(), 3 * 3);
+    EXPECT_LE(counter.Bytes(), 3 * 12 * 1024u);
+    for (int i = 0; i < 3; ++i) {
+        const RecordingEntry& entry = m_catalog.Files()[i];
+        const std::optional<TelemetryPayloads> alone =
+            ReadTelemetryPayloads(m_catalog.PathOf(i), entry.info, Payloads::GpsAndGSensor);
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(entry.telemetry.gps, alone->gps);
+        EXPECT_EQ(entry.telemetry.gsensor, alone->gsensor);
+        EXPECT_EQ(entry.telemetry.gps.size(), 60 * GpsRecord::kSize);
     }
 }
 
