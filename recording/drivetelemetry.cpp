@@ -46,7 +46,12 @@ std::vector<std::string> TelemetryNotes::Texts() const {
         texts.push_back(std::to_string(fixesOffTheGlobe) + " fixes off the globe left out");
     }
     if (positionJumps != 0) {
-        texts.push_back(std::to_string(positionJumps) + " fixes faster than 300 km/h left out");
+        texts.push_back(std::to_string(positionJumps) +
+                        " fixes at or jumping at more than 300 km/h left out");
+    }
+    if (fixesPastVideo != 0) {
+        texts.push_back(std::to_string(fixesPastVideo) +
+                        " GPS records after the end of the video left out");
     }
     if (samplesPastVideo != 0) {
         texts.push_back(std::to_string(samplesPastVideo) +
@@ -78,8 +83,16 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
             m_notes.fixesOffTheGlobe += record.HasFix() ? 1 : 0;
             continue;
         }
-        const TimedFix fix{static_cast<std::uint32_t>(i * 1000 / perSecond), *point,
-                           static_cast<double>(record.speedKmh)};
+        const auto timeMs = static_cast<std::uint32_t>(i * 1000 / perSecond);
+        if (timeMs >= info.lengthMs) {
+            m_notes.fixesPastVideo = GpsRecordCount(gps.size()) - i;
+            break;
+        }
+        if (record.speedKmh > kFastestPlausibleKmh) {
+            ++m_notes.positionJumps;  // a speed no car drives
+            continue;
+        }
+        const TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
         const auto plausibleAfter = [](const TimedFix& from, const TimedFix& to) {
             const double hours = std::max<double>(to.timeMs - from.timeMs, 1) / 3'600'000;
             return GeodesicDistanceM(from.point, to.point) / 1000 / hours <= kFastestPlausibleKmh;

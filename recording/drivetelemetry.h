@@ -37,6 +37,7 @@ struct TelemetryNotes {
     bool gpsRateMissing = false;  // taken as one record a second
     std::size_t fixesOffTheGlobe = 0;
     std::size_t positionJumps = 0;     // fixes thrown out as glitches
+    std::size_t fixesPastVideo = 0;    // GPS records after the video's end
     std::size_t samplesPastVideo = 0;  // G-sensor samples after the video's end
     std::size_t stuckSamples = 0;
 

@@ -304,6 +304,18 @@ TEST(HarshEvents, BadInputGivesWhatCanBeKnownAndInventsNothing) {
              r.gsensor.clear();
          },
          [](const TelemetryNotes& n) { return n.positionJumps == 1; }},
+        {"gps-longer-than-video",
+         [](RecordingRecipe& r) {
+             r.gps.insert(r.gps.end(), r.gps.begin(), r.gps.end());
+             r.gsensor.clear();
+         },
+         [](const TelemetryNotes& n) { return n.fixesPastVideo == 60; }},
+        {"speed-no-car-drives",
+         [](RecordingRecipe& r) {
+             r.gps[30].speedKmh = 4881;
+             r.gsensor.clear();
+         },
+         [](const TelemetryNotes& n) { return n.positionJumps == 1; }},
         {"speed-spike-without-gsensor",
          [](RecordingRecipe& r) {
              r.gps[30].speedKmh = 90;
