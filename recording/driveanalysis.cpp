@@ -29,6 +29,9 @@ RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
         recording.statistics = ComputeTripStatistics({&alone, 1});
         recording.events = m_detector.Detect(decoded[i], analysis.mounting);
         recording.notes = decoded[i].Notes();
+        // Samples that show no gravity anywhere in the run are no G-sensor
+        // data: the recording's events then come from the GPS speed.
+        recording.notes.noGSensor = recording.notes.noGSensor || !analysis.mounting;
     }
     return analysis;
 }

@@ -331,7 +331,7 @@ TEST(HarshEvents, BadInputGivesWhatCanBeKnownAndInventsNothing) {
          [&](RecordingRecipe& r) {
              samples(r, 0, 600, {0, 0, 0});
          },
-         [](const TelemetryNotes&) { return true; }},
+         [](const TelemetryNotes& n) { return n.noGSensor; }},
         {"stuck-at-full-scale",
          [&](RecordingRecipe& r) {
              samples(r, 0, 600, {127, -128, 127});
