@@ -111,8 +111,9 @@ done
 # (the block input the kernel counts for the process, read-ahead included).
 trace=$(mktemp)
 strace -f -e trace=pread64 -o "$trace" "$cli" scan "$folder" >/dev/null
-awk '/pread64\(/ && $NF ~ /^[0-9]+$/ { bytes += $NF } END { print "bytes\tasked\t" bytes }' \
-  "$trace" >>"$samples"
+# Calls cut by another thread's show their result on a "resumed" line.
+awk '/pread64/ && match($0, /= [0-9]+$/) { bytes += substr($0, RSTART + 2) }
+  END { print "bytes\tasked\t" bytes }' "$trace" >>"$samples"
 rm -f "$trace"
 if [ "${modes[-1]}" = cold ]; then
   for run in $(seq "$runs"); do
