@@ -21,6 +21,7 @@
 
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
+#include "runselection.h"
 #include "samplegen.h"
 #include "trackplotter.h"
 
@@ -31,24 +32,6 @@ using namespace tavrel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRecordings = 20;
-
-// Every run is ticked; rows are not kept.
-class AllTicked : public GroupListView {
-public:
-    void DeleteAllRows() override {}
-    void SetRowHighlighted(int, bool) override {}
-    void EnsureRowVisible(int) override {}
-    bool AddGroupRow(const GroupListRow&) override { return true; }
-    bool IsGroupChecked(int) const override { return true; }
-};
-
-class NoRows : public FileListView {
-public:
-    void DeleteAllRows() override {}
-    void SetRowHighlighted(int, bool) override {}
-    void EnsureRowVisible(int) override {}
-    bool AddFileRow(const FileListRow&) override { return true; }
-};
 
 // One run of consecutive recordings, written once and kept for later runs.
 void WriteRunOnce(const fs::path& folder) {
@@ -117,8 +100,8 @@ int main(int argc, char** argv) {
     }
 
     RecordingCatalog catalog;
-    AllTicked groups;
-    NoRows files;
+    RunSelection groups;
+    NoFileRows files;
     catalog.InitCatalog(&groups, &files, nullptr);
     TrackPlotter tracks(catalog);
     RecordingFileOperations operations(catalog, tracks);
