@@ -168,4 +168,26 @@ void RecordingBackup::Record(const std::string& destination, BackupManifest& man
     }
 }
 
+BackupReport CheckBackupOf(const std::vector<BackupItem>& items, const std::string& destination) {
+    BackupReport report;
+    report.destination = destination;
+    report.recordings = static_cast<int>(items.size());
+    BackupManifest manifest;
+    report.manifestDamaged = !manifest.Load(destination) || manifest.IsDamaged();
+    report.recorded = !report.manifestDamaged;
+    for (const BackupItem& item : items) {
+        BackedUpRecording card;
+        card.path = item.source;
+        card.relativePath = item.relativeFolder + item.name;
+        card.copyPath = JoinPath(destination, card.relativePath);
+        const std::string listed = manifest.DigestOf(card.relativePath);
+        if (!listed.empty() && IdentifyFile(card.copyPath, &card.copy) &&
+            HashFile(card.path, &card.sha256, &card.identity) && card.sha256 == listed &&
+            card.copy.size == card.identity.size) {
+            report.verified.push_back(std::move(card));
+        }
+    }
+    return report;
+}
+
 }  // namespace tavrel

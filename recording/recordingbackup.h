@@ -103,4 +103,10 @@ private:
     bool m_stopped = false;
 };
 
+// Which of the items have a backup in destination that is still identical:
+// the manifest lists the item's path with the digest of the card file, read
+// again now, and the copy is there with its size. It reads every card file
+// and never the catalog, so it can run on a thread of its own.
+BackupReport CheckBackupOf(const std::vector<BackupItem>& items, const std::string& destination);
+
 }  // namespace tavrel

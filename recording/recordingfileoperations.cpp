@@ -74,35 +74,7 @@ bool RecordingFileOperations::DeleteChecked() {
 }
 
 BackupReport RecordingFileOperations::CheckCheckedBackup(const std::string& destination) {
-    BackupReport report;
-    report.destination = destination;
-    BackupManifest manifest;
-    if (!m_catalog.ReadGroupChecks()) {
-        return report;
-    }
-    report.manifestDamaged = !manifest.Load(destination) || manifest.IsDamaged();
-    for (const RecordingGroup& group : m_catalog.Groups()) {
-        if (group.checked == 0) {
-            continue;
-        }
-        report.recordings += group.count;
-        for (int index = group.first; index < group.first + group.count; ++index) {
-            const RecordingEntry& recording = m_catalog.Files()[index];
-            const std::string relativePath = recording.relativeFolder + recording.name;
-            const std::string listed = manifest.DigestOf(relativePath);
-            BackedUpRecording card;
-            card.path = m_catalog.PathOf(index);
-            card.relativePath = relativePath;
-            card.copyPath = JoinPath(destination, relativePath);
-            if (!listed.empty() && IdentifyFile(card.copyPath, &card.copy) &&
-                HashFile(card.path, &card.sha256, &card.identity) && card.sha256 == listed &&
-                card.copy.size == card.identity.size) {
-                report.verified.push_back(std::move(card));
-            }
-        }
-    }
-    report.recorded = !report.manifestDamaged;
-    return report;
+    return CheckBackupOf(CheckedBackupItems(), destination);
 }
 
 bool RecordingFileOperations::DeleteCheckedBackedUp(

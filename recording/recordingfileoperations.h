@@ -41,10 +41,9 @@ public:
     const BackupReport& LastBackup() const { return m_lastBackup; }
 
     // Which recordings of the ticked runs have a backup in destination that
-    // is still identical: the manifest lists the recording's path with the
-    // digest of the card file, read again now, and the copy is there with
-    // its size. Locked recordings count like the others. When no run is
-    // ticked, `recordings` is 0.
+    // is still identical (CheckBackupOf their items, on this thread).
+    // Locked recordings count like the others. When no run is ticked,
+    // `recordings` is 0.
     BackupReport CheckCheckedBackup(const std::string& destination);
 
     // Deletes the recordings of the ticked runs that are among backedUp, are
