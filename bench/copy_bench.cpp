@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,34 +99,43 @@ double OpensslSha256MBps() {
     return kBps * 1000 / 1e6;
 }
 
-// SHA-256 through the backups' hasher over 512 MB of bytes in memory, in MB/s.
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// SHA-256 through the backups' hasher over 512 MB of bytes in memory, in MB/s
+// of processor time: openssl speed counts its processor time too, so that
+// other work on a shared machine weighs on neither figure.
 double OwnSha256MBps() {
     static const std::vector<char> block(8 << 20, 'x');
     constexpr int kBlocks = 64;
     Sha256Hasher hasher;
-    const double seconds = Seconds([&] {
-        for (int i = 0; i < kBlocks; ++i) {
-            hasher.Add(block.data(), block.size());
-        }
-        hasher.FinishHex();
-    });
-    return kBlocks * static_cast<double>(block.size()) / 1e6 / seconds;
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < kBlocks; ++i) {
+        hasher.Add(block.data(), block.size());
+    }
+    hasher.FinishHex();
+    return kBlocks * static_cast<double>(block.size()) / 1e6 / (ThreadCpuSeconds() - start);
 }
 
 // The peak resident memory of `tavrel-cli backup` of the folder, in MB.
 double BackupPeakMB(const fs::path& source, const fs::path& destination) {
     fs::remove_all(destination);
-    const std::string command = std::string(TAVREL_CLI) + " backup " + source.string() + " --to " +
-                                destination.string() + " 2>/dev/null";
+    // exec: the shell becomes the tool, whose figures are then the child's.
+    const std::string command = "exec " + std::string(TAVREL_CLI) + " backup " + source.string() +
+                                " --to " + destination.string() + " 2>/dev/null";
     const pid_t child = ::fork();
     if (child == 0) {
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // The child's own figures: those of all children would include the
+    // peers' and openssl's.
     int status = 0;
-    ::waitpid(child, &status, 0);
     rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ::wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "tavrel-cli backup failed\n");
         std::exit(1);
