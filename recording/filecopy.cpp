@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
-#include <vector>
 
 #include "posixfile.h"
 #include "sha256hasher.h"
@@ -54,11 +55,28 @@ private:
     int m_fd;
 };
 
-// Fills piece from `from`; the bytes read, or -1 on a read error.
-ssize_t ReadPiece(int from, std::vector<char>& piece) {
+// Pieces are aligned for direct I/O, which reads into memory aligned to the
+// disk's blocks.
+constexpr std::size_t kPieceAlignment = 4096;
+
+struct FreePiece {
+    void operator()(char* piece) const { std::free(piece); }
+};
+using Piece = std::unique_ptr<char[], FreePiece>;
+
+Piece NewPiece() {
+    Piece piece(static_cast<char*>(std::aligned_alloc(kPieceAlignment, kPieceBytes)));
+    if (!piece) {
+        throw std::bad_alloc();
+    }
+    return piece;
+}
+
+// Fills a piece from `from`; the bytes read, or -1 on a read error.
+ssize_t ReadPiece(int from, char* piece) {
     std::size_t filled = 0;
-    while (filled < piece.size()) {
-        const ssize_t got = ::read(from, piece.data() + filled, piece.size() - filled);
+    while (filled < kPieceBytes) {
+        const ssize_t got = ::read(from, piece + filled, kPieceBytes - filled);
         if (got == 0) {
             break;
         }
@@ -93,8 +111,8 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
 
 // Copies `from` into `to` through piece, hashing every byte on its way; the
 // bytes copied, or -1 on an error or when progress asked to stop.
-off_t CopyAndHash(int from, int to, std::vector<char>& piece, Sha256Hasher& hasher,
-                  const CopyProgress& progress, CopyFailure& failure) {
+off_t CopyAndHash(int from, int to, char* piece, Sha256Hasher& hasher, const CopyProgress& progress,
+                  CopyFailure& failure) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
     off_t copied = 0;
     while (true) {
@@ -106,8 +124,8 @@ off_t CopyAndHash(int from, int to, std::vector<char>& piece, Sha256Hasher& hash
         if (got == 0) {
             return copied;
         }
-        hasher.Add(piece.data(), static_cast<std::size_t>(got));
-        if (!WriteAll(to, piece.data(), static_cast<std::size_t>(got))) {
+        hasher.Add(piece, static_cast<std::size_t>(got));
+        if (!WriteAll(to, piece, static_cast<std::size_t>(got))) {
             failure = CopyFailure::CannotWrite;
             return -1;
         }
@@ -123,15 +141,27 @@ off_t CopyAndHash(int from, int to, std::vector<char>& piece, Sha256Hasher& hash
 
 // Reads the flushed copy back from the disk, not from the page cache, and
 // hashes it; false when it could not be read or progress asked to stop.
-bool ReadBackAndHash(int copy, off_t copied, std::vector<char>& piece, Sha256Hasher& hasher,
+bool ReadBackAndHash(int copy, off_t copied, char* piece, Sha256Hasher& hasher,
                      const CopyProgress& progress, CopyFailure& failure) {
-    // The flush left the cached pages clean, so dropping them sends every
-    // read below to the disk.
-    ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
+    // Direct reads go to the disk and spare copying the bytes through the
+    // page cache. Where the file system has none (tmpfs), the cached pages,
+    // clean since the flush, are dropped so that the reads go to the disk.
+    const int flags = ::fcntl(copy, F_GETFL);
+    bool direct = flags >= 0 && ::fcntl(copy, F_SETFL, flags | O_DIRECT) == 0;
+    if (!direct) {
+        ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
+    }
     off_t done = 0;
     while (true) {
-        const ssize_t got = ::pread(copy, piece.data(), piece.size(), done);
+        const ssize_t got = ::pread(copy, piece, kPieceBytes, done);
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // A file system may refuse direct reads it claimed to take.
+        if (got < 0 && errno == EINVAL && direct) {
+            direct = false;
+            ::fcntl(copy, F_SETFL, flags);
+            ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
             continue;
         }
         if (got < 0) {
@@ -141,7 +171,7 @@ bool ReadBackAndHash(int copy, off_t copied, std::vector<char>& piece, Sha256Has
         if (got == 0) {
             return true;
         }
-        hasher.Add(piece.data(), static_cast<std::size_t>(got));
+        hasher.Add(piece, static_cast<std::size_t>(got));
         done += got;
         if (progress && !progress(static_cast<std::uint64_t>(copied + done))) {
             failure = CopyFailure::Stopped;
@@ -224,10 +254,11 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
     // way from one that was killed.
     ::flock(to.Get(), LOCK_EX);
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    std::vector<char> piece(kPieceBytes);
+    const Piece piece = NewPiece();
     Sha256Hasher hasher;
     result.failure = CopyFailure::None;
-    const off_t copied = CopyAndHash(from.Get(), to.Get(), piece, hasher, progress, result.failure);
+    const off_t copied =
+        CopyAndHash(from.Get(), to.Get(), piece.get(), hasher, progress, result.failure);
     struct stat after {};
     if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
                         copied != status.st_size)) {
@@ -247,7 +278,7 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
         if (g_beforeReadBack != nullptr) {
             g_beforeReadBack(to.Get());
         }
-        if (ReadBackAndHash(to.Get(), copied, piece, hasher, progress, result.failure) &&
+        if (ReadBackAndHash(to.Get(), copied, piece.get(), hasher, progress, result.failure) &&
             hasher.FinishHex() != result.sha256) {
             result.failure = CopyFailure::CopyDiffers;
         }
@@ -299,17 +330,17 @@ bool HashFile(const std::string& path, std::string* sha256, FileIdentity* identi
     // What the disk holds, not what the page cache remembers of it.
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_DONTNEED);
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::vector<char> piece(kPieceBytes);
+    const Piece piece = NewPiece();
     Sha256Hasher hasher;
     while (true) {
-        const ssize_t got = ReadPiece(file.Get(), piece);
+        const ssize_t got = ReadPiece(file.Get(), piece.get());
         if (got < 0) {
             return false;
         }
         if (got == 0) {
             break;
         }
-        hasher.Add(piece.data(), static_cast<std::size_t>(got));
+        hasher.Add(piece.get(), static_cast<std::size_t>(got));
     }
     struct stat after {};
     if (::fstat(file.Get(), &after) != 0 || IdentityOf(after) != IdentityOf(status)) {
