@@ -308,8 +308,9 @@ TEST_F(FileCommandsTest, ClosingDuringABackupAsksAndAStoppedBackupLeavesWholeCop
         EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::StopBackupQuestion));
         EXPECT_EQ(m_window->isVisible(), answer == MessageBoxAnswer::Cancel);
         ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+        // The recordings, beside the backup's manifest and account.
         for (const auto& entry : fs::recursive_directory_iterator(backup)) {
-            if (entry.is_regular_file()) {
+            if (entry.is_regular_file() && entry.path().extension() == ".AVI") {
                 const fs::path relative = fs::relative(entry.path(), backup);
                 EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(card / relative)) << relative;
             }
@@ -363,7 +364,8 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
         written.push_back(entry.path().filename().string());
     }
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE",
+                                                 "backup-info.txt", "manifest-sha256.txt"}));
 
     // The question itself, as the user meets it: one file to overwrite.
     const fs::path asked = test::FreshFolder("asked-backup");
