@@ -45,7 +45,8 @@ std::uint32_t StandardIndexId(std::uint32_t chunkId) {
 
 }  // namespace
 
-AviWriter::AviWriter(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {
+AviWriter::AviWriter(int fd, std::string path, std::uint64_t riffPartBytes)
+    : m_fd(fd), m_path(std::move(path)), m_riffPartBytes(riffPartBytes) {
     m_buffer.reserve(kWriteBytes);
 }
 
@@ -134,7 +135,7 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
         throw JoinError("a chunk of an unknown stream");
     }
     const std::uint64_t partBytes = Position() - m_movieStart;
-    if (partBytes + 8 + chunk.size > kRiffPartBytes && partBytes > 4) {
+    if (partBytes + 8 + chunk.size > m_riffPartBytes && partBytes > 4) {
         ClosePart();
         if (static_cast<std::uint32_t>(m_partNumber) >= kSuperIndexEntries) {
             throw JoinError("the output would be larger than one file can index");

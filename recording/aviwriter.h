@@ -20,14 +20,14 @@ namespace tavrel {
 // fails.
 class AviWriter {
 public:
-    // The movie data of one RIFF part. Small enough that every offset and
-    // size inside a part fits in 32 bits with room to spare, as OpenDML asks.
-    static constexpr std::uint64_t kRiffPartBytes = std::uint64_t{1} << 30;
     // The super index entries reserved per stream: one per RIFF part, so a
     // file may hold this many gigabytes of movie data.
     static constexpr std::uint32_t kSuperIndexEntries = 256;
 
-    AviWriter(int fd, std::string path);
+    // `riffPartBytes`: the movie data of one RIFF part, a gigabyte in files
+    // meant to play: small enough that every offset and size inside a part
+    // fits in 32 bits with room to spare, as OpenDML asks.
+    AviWriter(int fd, std::string path, std::uint64_t riffPartBytes);
 
     // Writes the headers of the first part's streams; `dateText` (the IDIT
     // payload) is left out when empty. Counts and lengths are set by Finish.
@@ -83,6 +83,7 @@ private:
 
     int m_fd;
     std::string m_path;
+    std::uint64_t m_riffPartBytes;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_written = 0;
     std::function<void()> m_trailer;

@@ -218,7 +218,7 @@ public:
         if (!output.Open(m_request.output)) {
             throw JoinError("cannot write " + m_request.output + ": " + std::strerror(errno));
         }
-        AviWriter writer(output.Fd(), m_request.output);
+        AviWriter writer(output.Fd(), m_request.output, m_request.riffPartBytes);
         Write(writer);
         if (!output.Commit()) {
             throw JoinError("cannot write " + m_request.output + ": " + std::strerror(errno));

@@ -20,6 +20,9 @@ struct JoinRequest {
     std::string output;              // must not exist yet
     // Only this span, cut on whole frames; none: the whole run.
     std::optional<RunSpan> span;
+    // The movie bytes a RIFF part holds; only tests make it smaller, to lay
+    // out a small file as a large one is.
+    std::uint64_t riffPartBytes = std::uint64_t{1} << 30;
 };
 
 struct JoinProgress {
