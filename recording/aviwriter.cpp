@@ -53,70 +53,70 @@ AviWriter::AviWriter(int fd, std::string path, std::uint64_t riffPartBytes)
 void AviWriter::Begin(const std::vector<std::uint8_t>& mainHeader,
                       const std::vector<AviStreamFormat>& streams,
                       const std::vector<std::uint8_t>& dateText) {
-    const std::uint32_t superIndexBytes = kSuperIndexHeaderBytes + 16 * kSuperIndexEntries;
-    std::uint32_t streamListsBytes = 0;
-    for (const AviStreamFormat& stream : streams) {
-        streamListsBytes += 12 + 8 + static_cast<std::uint32_t>(stream.header.size()) + 8 +
-                            static_cast<std::uint32_t>(stream.format.size()) +
-                            (stream.format.size() % 2) + 8 + superIndexBytes;
-    }
-    const auto dateBytes = static_cast<std::uint32_t>(dateText.size() + dateText.size() % 2);
-    const std::uint32_t headerListBytes = 4 + 8 + kMainHeaderBytes + streamListsBytes + 12 + 8 +
-                                          kOpenDmlHeaderBytes +
-                                          (dateText.empty() ? 0 : 8 + dateBytes);
-
     OpenPart();
-    AppendChunkHeader(FourCC("LIST"), headerListBytes);
-    AppendWord(FourCC("hdrl"));
+    const std::uint64_t headerList = BeginList(FourCC("hdrl"));
     AppendChunkHeader(FourCC("avih"), kMainHeaderBytes);
     m_mainHeaderPosition = Position();
-    std::vector<std::uint8_t> header(mainHeader.begin(), mainHeader.begin() + kMainHeaderBytes);
-    Append(header.data(), header.size());
-    PatchWord(m_mainHeaderPosition + 12, ReadLe32(header.data() + 12) | kHasIndex);
+    Append(mainHeader.data(), kMainHeaderBytes);
+    PatchWord(m_mainHeaderPosition + 12, ReadLe32(mainHeader.data() + 12) | kHasIndex);
 
+    const std::uint32_t superIndexBytes = kSuperIndexHeaderBytes + 16 * kSuperIndexEntries;
     for (std::size_t i = 0; i < streams.size(); ++i) {
         const AviStreamFormat& format = streams[i];
         StreamState state;
         state.video = format.Type() == FourCC("vids");
         state.sampleSize = state.video ? 0 : format.SampleSize();
-        const std::string digits = {static_cast<char>('0' + i / 10),
-                                    static_cast<char>('0' + i % 10)};
         const char* kind = state.video ? "dc" : format.Type() == FourCC("auds") ? "wb" : "tx";
-        state.chunkId =
-            static_cast<std::uint32_t>(digits[0]) | static_cast<std::uint32_t>(digits[1]) << 8 |
-            static_cast<std::uint32_t>(kind[0]) << 16 | static_cast<std::uint32_t>(kind[1]) << 24;
+        state.chunkId = static_cast<std::uint32_t>('0' + i / 10) |
+                        static_cast<std::uint32_t>('0' + i % 10) << 8 |
+                        static_cast<std::uint32_t>(kind[0]) << 16 |
+                        static_cast<std::uint32_t>(kind[1]) << 24;
 
-        AppendChunkHeader(FourCC("LIST"), 4 + 8 + static_cast<std::uint32_t>(format.header.size()) +
-                                              8 + static_cast<std::uint32_t>(format.format.size()) +
-                                              (format.format.size() % 2) + 8 + superIndexBytes);
-        AppendWord(FourCC("strl"));
+        const std::uint64_t streamList = BeginList(FourCC("strl"));
         AppendChunkHeader(FourCC("strh"), static_cast<std::uint32_t>(format.header.size()));
         state.headerPosition = Position();
         Append(format.header.data(), format.header.size());
         AppendChunkHeader(FourCC("strf"), static_cast<std::uint32_t>(format.format.size()));
         Append(format.format.data(), format.format.size());
         AppendPadding(format.format.size());
+        // Reserved now, filled in by Finish once the parts are known.
         AppendChunkHeader(FourCC("indx"), superIndexBytes);
         state.superIndexPosition = Position();
         const std::vector<std::uint8_t> reserved(superIndexBytes, 0);
         Append(reserved.data(), reserved.size());
+        EndList(streamList);
         m_streams.push_back(std::move(state));
     }
 
-    AppendChunkHeader(FourCC("LIST"), 4 + 8 + kOpenDmlHeaderBytes);
-    AppendWord(FourCC("odml"));
+    const std::uint64_t openDmlList = BeginList(FourCC("odml"));
     AppendChunkHeader(FourCC("dmlh"), kOpenDmlHeaderBytes);
     m_openDmlHeaderPosition = Position();
     const std::vector<std::uint8_t> openDml(kOpenDmlHeaderBytes, 0);
     Append(openDml.data(), openDml.size());
+    EndList(openDmlList);
     if (!dateText.empty()) {
         AppendChunkHeader(FourCC("IDIT"), static_cast<std::uint32_t>(dateText.size()));
         Append(dateText.data(), dateText.size());
         AppendPadding(dateText.size());
     }
+    EndList(headerList);
+    BeginMovieList();
+}
+
+std::uint64_t AviWriter::BeginList(std::uint32_t type) {
+    const std::uint64_t start = Position();
     AppendChunkHeader(FourCC("LIST"), 0);
-    m_movieStart = Position();
-    AppendWord(FourCC("movi"));
+    AppendWord(type);
+    return start;
+}
+
+void AviWriter::EndList(std::uint64_t start) {
+    PatchWord(start + 4, static_cast<std::uint32_t>(Position() - start - 8));
+}
+
+void AviWriter::BeginMovieList() {
+    m_movieList = BeginList(FourCC("movi"));
+    m_movieStart = m_movieList + 8;
 }
 
 void AviWriter::OpenPart() {
@@ -124,9 +124,7 @@ void AviWriter::OpenPart() {
     AppendChunkHeader(FourCC("RIFF"), 0);
     AppendWord(m_partNumber == 0 ? FourCC("AVI ") : FourCC("AVIX"));
     if (m_partNumber > 0) {
-        AppendChunkHeader(FourCC("LIST"), 0);
-        m_movieStart = Position();
-        AppendWord(FourCC("movi"));
+        BeginMovieList();
     }
 }
 
@@ -219,7 +217,7 @@ void AviWriter::ClosePart() {
     for (StreamState& stream : m_streams) {
         WriteStandardIndex(stream);
     }
-    PatchWord(m_movieStart - 4, static_cast<std::uint32_t>(Position() - m_movieStart));
+    EndList(m_movieList);
     if (m_partNumber == 0) {
         AppendChunkHeader(FourCC("idx1"), static_cast<std::uint32_t>(m_legacyIndex.size()));
         Append(m_legacyIndex.data(), m_legacyIndex.size());

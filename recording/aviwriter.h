@@ -68,6 +68,10 @@ private:
         std::vector<std::uint8_t> superEntries;
     };
 
+    // A list whose size EndList sets; the position of its header.
+    std::uint64_t BeginList(std::uint32_t type);
+    void EndList(std::uint64_t start);
+    void BeginMovieList();
     void OpenPart();
     void ClosePart();
     void WriteStandardIndex(StreamState& stream);
@@ -96,7 +100,8 @@ private:
 
     int m_partNumber = 0;
     std::uint64_t m_partStart = 0;   // of the RIFF header
-    std::uint64_t m_movieStart = 0;  // of the movie list's type
+    std::uint64_t m_movieList = 0;   // of the movie list's header
+    std::uint64_t m_movieStart = 0;  // of its type, where index offsets count from
     std::vector<std::uint8_t> m_legacyIndex;
     bool m_chunkOdd = false;
 };
