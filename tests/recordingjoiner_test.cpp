@@ -231,6 +231,30 @@ TEST_F(RunJoin, ProgressRisesToTheWholeAndAStopLeavesNoFile) {
     EXPECT_FALSE(fs::exists(request.output));
 }
 
+// The camera's MJPEG has only key frames; with other codecs a cut starts at
+// the key frame at or before its start.
+TEST(JoinRecordings, CutStartsAtTheKeyFrameAtOrBeforeItsStart) {
+    const fs::path folder = test::FreshFolder("join-key-frames");
+    struct Case {
+        int keyFrameInterval;
+        std::uint32_t frames;  // 1 s each, the cut being 5.5 s to 8 s
+        std::int64_t startSeconds;
+    };
+    for (const Case& c : {Case{1, 3, 5}, Case{4, 4, 4}}) {
+        SCOPED_TRACE(c.keyFrameInterval);
+        sg::RecordingRecipe recipe = test::ShortRecording(10, kDriveStart);
+        recipe.keyFrameInterval = c.keyFrameInterval;
+        const std::string part =
+            WritePart(folder / ("FILE" + std::to_string(c.keyFrameInterval) + ".AVI"), recipe);
+        const std::string cut = (folder / ("cut" + std::to_string(c.keyFrameInterval))).string();
+        const JoinResult result = JoinRecordings(Request({part}, cut, RunSpan{5500, 8000}));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.videoFrames, c.frames);
+        EXPECT_EQ(InfoOf(cut).lengthMs, c.frames * 1000);
+        EXPECT_EQ(InfoOf(cut).startTime, InfoOf(part).startTime + c.startSeconds);
+    }
+}
+
 // Each refusal names the first thing wrong and the recording it is in, and
 // leaves the folder as it was.
 TEST(JoinRecordings, RefusesPartsThatCannotMakeOneFile) {
@@ -262,6 +286,17 @@ TEST(JoinRecordings, RefusesPartsThatCannotMakeOneFile) {
         variant("GSENSOR.AVI", [](sg::DriveSpec& d) { d.gsensorSamplesPerSecond = 20; });
     const std::string silent =
         variant("SILENT.AVI", same, [](sg::RecordingRecipe& r) { r.withAudio = false; });
+    // 50 GPS records a second: 175 minutes of them outgrow what a recording
+    // may carry.
+    sg::DriveSpec denseDrive = PartDrive(0);
+    denseDrive.seconds = 60;
+    denseDrive.width = 32;
+    denseDrive.height = 24;
+    denseDrive.framesPerSecond = 1;
+    denseDrive.gpsRecordsPerSecond = 50;
+    sg::RecordingRecipe denseRecipe = sg::MakeDrivingRecording(denseDrive);
+    denseRecipe.withAudio = false;
+    const std::string dense = WritePart(folder / "DENSE.AVI", denseRecipe);
     std::string damaged = test::ReadFileBytes(first);
     damaged.resize(damaged.size() / 2);
     std::ofstream(folder / "CUTOFF.AVI", std::ios::binary) << damaged;
@@ -299,6 +334,8 @@ TEST(JoinRecordings, RefusesPartsThatCannotMakeOneFile) {
          out,
          "not a usable recording (damaged or cut off): " + (folder / "NONE.AVI").string()},
         {{first}, first, "will not write over " + first + ": it exists"},
+        {std::vector<std::string>(175, dense), out,
+         "the telemetry of so long a run does not fit in one recording"},
         {{}, out, "no recordings to join"},
     };
     const auto before = FolderContents(folder);
