@@ -3,7 +3,8 @@
 // on the same disk, runs alternating. Both are flushed before they count:
 // the join makes its file durable, `cat` is followed by `sync` of its file.
 // With root the page cache is dropped before every timed run (cold cache).
-// Each join runs in a child process, whose peak resident memory is reported.
+// Each join runs in a process of its own, whose peak resident memory is
+// reported.
 //
 // usage: join_bench [SCRATCH_FOLDER] [RUNS]
 
@@ -27,19 +28,21 @@ namespace fs = std::filesystem;
 using namespace tavrel;
 using namespace tavrel::bench;
 
-// Joins in a child process; its peak resident memory in kilobytes, or -1
-// when the join failed.
+// Joins in a fresh process (this program, started again), so that its peak
+// resident memory is the join's alone; in kilobytes, or -1 when the join
+// failed.
 long JoinInChild(const std::vector<std::string>& parts, const std::string& output) {
     const pid_t child = ::fork();
     if (child == 0) {
-        JoinRequest request;
-        request.parts = parts;
-        request.output = output;
-        const JoinResult result = JoinRecordings(request);
-        if (!result.ok) {
-            std::fprintf(stderr, "the join failed: %s\n", result.error.c_str());
+        std::vector<char*> arguments = {const_cast<char*>("join_bench"),
+                                        const_cast<char*>("--join"),
+                                        const_cast<char*>(output.c_str())};
+        for (const std::string& part : parts) {
+            arguments.push_back(const_cast<char*>(part.c_str()));
         }
-        std::_Exit(result.ok ? 0 : 1);
+        arguments.push_back(nullptr);
+        ::execv("/proc/self/exe", arguments.data());
+        std::_Exit(127);
     }
     int status = 0;
     rusage usage{};
@@ -50,9 +53,23 @@ long JoinInChild(const std::vector<std::string>& parts, const std::string& outpu
     return usage.ru_maxrss;
 }
 
+int Join(const std::string& output, const std::vector<std::string>& parts) {
+    JoinRequest request;
+    request.parts = parts;
+    request.output = output;
+    const JoinResult result = JoinRecordings(request);
+    if (!result.ok) {
+        std::fprintf(stderr, "the join failed: %s\n", result.error.c_str());
+    }
+    return result.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--join") {
+        return Join(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    }
     const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::path("bench-copy");
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const fs::path source = scratch / "card";
