@@ -15,6 +15,7 @@
 #include "aviwriter.h"
 #include "byteorder.h"
 #include "pendingfile.h"
+#include "posixfile.h"
 #include "telemetry.h"
 #include "telemetryfile.h"
 
@@ -214,6 +215,9 @@ public:
             throw JoinError("will not write over " + m_request.output + ": it exists");
         }
         Plan();
+        // Where unnamed files are not to be had (FAT), a join or copy killed
+        // half-way left a hidden file behind.
+        RemoveStalePendingFiles(FolderOf(m_request.output));
         PendingFile output;
         if (!output.Open(m_request.output)) {
             throw JoinError("cannot write " + m_request.output + ": " + std::strerror(errno));
