@@ -12,6 +12,7 @@
 #include <map>
 
 #include "avirecordingreader.h"
+#include "media.h"
 #include "telemetryfile.h"
 #include "testsupport.h"
 
@@ -288,14 +289,11 @@ TEST(JoinRecordings, RefusesPartsThatCannotMakeOneFile) {
         variant("SILENT.AVI", same, [](sg::RecordingRecipe& r) { r.withAudio = false; });
     // 50 GPS records a second: 175 minutes of them outgrow what a recording
     // may carry.
-    sg::DriveSpec denseDrive = PartDrive(0);
-    denseDrive.seconds = 60;
-    denseDrive.width = 32;
-    denseDrive.height = 24;
-    denseDrive.framesPerSecond = 1;
-    denseDrive.gpsRecordsPerSecond = 50;
-    sg::RecordingRecipe denseRecipe = sg::MakeDrivingRecording(denseDrive);
-    denseRecipe.withAudio = false;
+    sg::RecordingRecipe denseRecipe = test::ShortRecording(60, kDriveStart);
+    denseRecipe.width = 32;
+    denseRecipe.height = 24;
+    denseRecipe.gpsRateWord = 50;
+    denseRecipe.gps.resize(60 * 50);
     const std::string dense = WritePart(folder / "DENSE.AVI", denseRecipe);
     std::string damaged = test::ReadFileBytes(first);
     damaged.resize(damaged.size() / 2);
@@ -369,10 +367,15 @@ TEST_F(RunJoin, AFullDiskIsReportedAndLeavesNothing) {
 // OpenDML header and gets its real length, however long.
 TEST(JoinRecordings, ARunLongerThanThe32BitProductGetsItsRealLength) {
     const fs::path folder = test::FreshFolder("join-long");
-    sg::RecordingRecipe recipe = test::ShortRecording(4500, kDriveStart);
+    // One tiny picture shown 4500 times, encoded once.
+    sg::RecordingRecipe recipe = test::ShortRecording(1, kDriveStart);
     recipe.width = 32;
     recipe.height = 24;
-    const std::string part = WritePart(folder / "FILE0001.AVI", recipe);
+    sg::detail::EncodedMedia media = sg::detail::EncodeMedia(recipe);
+    recipe.frameCount = 4500;
+    media.frames.assign(4500, media.frames.front());
+    const std::string part =
+        test::WriteRecording(folder / "FILE0001.AVI", sg::detail::AssembleRecording(recipe, media));
     const std::string joined = (folder / "joined.avi").string();
     ASSERT_TRUE(JoinRecordings(Request({part}, joined)).ok);
     EXPECT_EQ(InfoOf(part).lengthMs, (4'500'000'000ull - (1ull << 32)) / 1000);
