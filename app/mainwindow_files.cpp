@@ -2,10 +2,13 @@
 // recordings of the ticked runs, and export the current track as KML and the
 // current run as GPX.
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include <QFileInfo>
 #include <QMetaObject>
-
-#include <memory>
 
 #include "documentsfolder.h"
 #include "filedialogs.h"
@@ -36,20 +39,47 @@ private:
 };
 
 // The overwrite question, put on the window's thread while the backup waits
-// for the answer. A backup told to stop asks nothing more.
+// for the answer. A backup told to stop asks nothing more and gives up an
+// answer still to come: the window may be waiting for the backup to end, so
+// the backup must never wait for the window then.
 class QueuedQuestions : public UserQuestions {
 public:
     QueuedQuestions(MainWindow& window, const std::atomic<bool>& stopRequested)
         : m_window(window), m_stopRequested(stopRequested) {}
     bool ConfirmOverwrite(const std::string& path) override {
-        if (m_stopRequested.load()) {
-            return false;
-        }
-        bool replace = false;
+        struct Answer {
+            std::mutex mutex;
+            std::condition_variable given;
+            bool answered = false;
+            bool abandoned = false;
+            bool replace = false;
+        };
+        const auto answer = std::make_shared<Answer>();
         QMetaObject::invokeMethod(
-            &m_window, [&] { replace = m_window.ConfirmOverwrite(path); },
-            Qt::BlockingQueuedConnection);
-        return replace;
+            &m_window,
+            [answer, window = &m_window, path] {
+                {
+                    const std::lock_guard lock(answer->mutex);
+                    if (answer->abandoned) {
+                        return;
+                    }
+                }
+                const bool replace = window->ConfirmOverwrite(path);
+                const std::lock_guard lock(answer->mutex);
+                answer->replace = replace;
+                answer->answered = true;
+                answer->given.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(answer->mutex);
+        while (!answer->answered) {
+            if (m_stopRequested.load()) {
+                answer->abandoned = true;
+                return false;
+            }
+            answer->given.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return answer->replace;
     }
 
 private:
