@@ -1,18 +1,26 @@
 // SAVE of a ticked run of 20 one-minute VGA recordings (about 600 MB) into a
 // fresh folder on the same disk, against `cp -r` of the same files in the
 // same run, runs alternating. The viewer's copy makes each file durable
-// (fsync) before it counts as backed up, which plain `cp` does not, so `cp -r`
-// followed by `sync` is timed too. With root the page cache is dropped before
-// every timed copy (cold cache); otherwise every copy reads a warm cache.
+// (fsync) and reads it back from the disk to verify it before it counts as
+// backed up, which plain `cp` does not, so `cp -r` followed by `sync` is
+// timed too. With root the page cache is dropped before every timed copy
+// (cold cache); otherwise every copy reads a warm cache.
+//
+// Beside it: SHA-256 over bytes in memory through the same hasher, against
+// `openssl speed -evp sha256` on 8 MB blocks, alternating; and the peak
+// memory of `tavrel-cli backup` of the same run, a process of its own.
 //
 // usage: copy_bench [SCRATCH_FOLDER] [RUNS]
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +30,7 @@
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "samplegen.h"
+#include "sha256hasher.h"
 #include "trackplotter.h"
 
 namespace {
@@ -71,17 +80,79 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The hashing speed `openssl speed` reports for 8 MB blocks, in MB/s.
+double OpensslSha256MBps() {
+    FILE* pipe = ::popen("openssl speed -seconds 2 -bytes 8388608 -evp sha256 2>/dev/null", "r");
+    if (pipe == nullptr) {
+        return 0;
+    }
+    char line[512];
+    double kBps = 0;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        // The result line: "sha256   1559333.99k".
+        if (std::sscanf(line, "sha256 %lfk", &kBps) == 1) {
+            break;
+        }
+    }
+    ::pclose(pipe);
+    return kBps * 1000 / 1e6;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// SHA-256 through the backups' hasher over 512 MB of bytes in memory, in MB/s
+// of processor time: openssl speed counts its processor time too, so that
+// other work on a shared machine weighs on neither figure.
+double OwnSha256MBps() {
+    static const std::vector<char> block(8 << 20, 'x');
+    constexpr int kBlocks = 64;
+    Sha256Hasher hasher;
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < kBlocks; ++i) {
+        hasher.Add(block.data(), block.size());
+    }
+    hasher.FinishHex();
+    return kBlocks * static_cast<double>(block.size()) / 1e6 / (ThreadCpuSeconds() - start);
+}
+
+// The peak resident memory of `tavrel-cli backup` of the folder, in MB.
+double BackupPeakMB(const fs::path& source, const fs::path& destination) {
+    fs::remove_all(destination);
+    // exec: the shell becomes the tool, whose figures are then the child's.
+    const std::string command = "exec " + std::string(TAVREL_CLI) + " backup " + source.string() +
+                                " --to " + destination.string() + " 2>/dev/null";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The child's own figures: those of all children would include the
+    // peers' and openssl's.
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "tavrel-cli backup failed\n");
+        std::exit(1);
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 struct Figures {
-    std::vector<double> seconds;
+    std::vector<double> values;  // seconds, or MB/s
 
     double Median() const {
-        std::vector<double> sorted = seconds;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t n = sorted.size();
         return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
-    double Min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double Max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+    double Min() const { return *std::min_element(values.begin(), values.end()); }
+    double Max() const { return *std::max_element(values.begin(), values.end()); }
 };
 
 }  // namespace
@@ -129,7 +200,7 @@ int main(int argc, char** argv) {
         // disk right after the other's writes.
         const auto timeViewer = [&] {
             prepare();
-            viewer.seconds.push_back(Seconds([&] {
+            viewer.values.push_back(Seconds([&] {
                 if (!operations.CopyCheckedTo(destination.string()) ||
                     operations.Failures().count != 0) {
                     std::fprintf(stderr, "the copy failed\n");
@@ -139,9 +210,9 @@ int main(int argc, char** argv) {
         };
         const auto timeCp = [&] {
             prepare();
-            plainCp.seconds.push_back(Seconds([&] { std::system(cp.c_str()); }));
+            plainCp.values.push_back(Seconds([&] { std::system(cp.c_str()); }));
             prepare();
-            cpAndSync.seconds.push_back(Seconds([&] {
+            cpAndSync.values.push_back(Seconds([&] {
                 std::system(cp.c_str());
                 std::system("sync");
             }));
@@ -154,6 +225,18 @@ int main(int argc, char** argv) {
             timeViewer();
         }
     }
+    Figures ownHash;
+    Figures opensslHash;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            ownHash.values.push_back(OwnSha256MBps());
+            opensslHash.values.push_back(OpensslSha256MBps());
+        } else {
+            opensslHash.values.push_back(OpensslSha256MBps());
+            ownHash.values.push_back(OwnSha256MBps());
+        }
+    }
+    const double peakMB = BackupPeakMB(source, destination);
     fs::remove_all(destination);
 
     std::printf("%d recordings, %.0f MB, %d runs, %s page cache\n", kRecordings,
@@ -162,10 +245,18 @@ int main(int argc, char** argv) {
         std::printf("%-22s median %6.2f s  range %6.2f .. %6.2f s\n", name, figures.Median(),
                     figures.Min(), figures.Max());
     };
-    row("viewer (SAVE)", viewer);
+    row("viewer (verified SAVE)", viewer);
     row("cp -r", plainCp);
     row("cp -r; sync", cpAndSync);
     std::printf("ratio viewer / cp -r:        %.2f\n", viewer.Median() / plainCp.Median());
     std::printf("ratio viewer / cp -r; sync:  %.2f\n", viewer.Median() / cpAndSync.Median());
+    const auto speed = [](const char* name, const Figures& figures) {
+        std::printf("%-22s median %6.0f MB/s  range %6.0f .. %6.0f MB/s\n", name, figures.Median(),
+                    figures.Min(), figures.Max());
+    };
+    speed("SHA-256 (backups)", ownHash);
+    speed("openssl speed sha256", opensslHash);
+    std::printf("ratio SHA-256 / openssl:     %.2f\n", ownHash.Median() / opensslHash.Median());
+    std::printf("peak memory of tavrel-cli backup: %.1f MB\n", peakMB);
     return 0;
 }

@@ -93,6 +93,14 @@ public:
     // Called every few megabytes of a copy between two steps of progress:
     // a large recording copies for minutes.
     virtual void CopyGoesOn() {}
+    // How far a copy has got in bytes of the files it copies, every few
+    // megabytes and after each file: a recording of gigabytes moves the
+    // figure within itself. Its copy and its read-back count half each.
+    virtual void SetProgressBytes(std::uint64_t /*doneBytes*/, std::uint64_t /*totalBytes*/) {}
+    // Each file of a backup once it is done: whether its copy verified, and
+    // a short English account (what the command-line tool prints).
+    virtual void FileDone(const std::string& /*relativePath*/, bool /*verified*/,
+                          const char* /*account*/) {}
 };
 
 // Questions the file operations put to the user.

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
-#include <vector>
 
 #include "posixfile.h"
+#include "sha256hasher.h"
 
 namespace tavrel {
 
@@ -53,11 +55,28 @@ private:
     int m_fd;
 };
 
-// Fills piece from `from`; the bytes read, or -1 on a read error.
-ssize_t ReadPiece(int from, std::vector<char>& piece) {
+// Pieces are aligned for direct I/O, which reads into memory aligned to the
+// disk's blocks.
+constexpr std::size_t kPieceAlignment = 4096;
+
+struct FreePiece {
+    void operator()(char* piece) const { std::free(piece); }
+};
+using Piece = std::unique_ptr<char[], FreePiece>;
+
+Piece NewPiece() {
+    Piece piece(static_cast<char*>(std::aligned_alloc(kPieceAlignment, kPieceBytes)));
+    if (!piece) {
+        throw std::bad_alloc();
+    }
+    return piece;
+}
+
+// Fills a piece from `from`; the bytes read, or -1 on a read error.
+ssize_t ReadPiece(int from, char* piece) {
     std::size_t filled = 0;
-    while (filled < piece.size()) {
-        const ssize_t got = ::read(from, piece.data() + filled, piece.size() - filled);
+    while (filled < kPieceBytes) {
+        const ssize_t got = ::read(from, piece + filled, kPieceBytes - filled);
         if (got == 0) {
             break;
         }
@@ -72,53 +91,96 @@ ssize_t ReadPiece(int from, std::vector<char>& piece) {
     return static_cast<ssize_t>(filled);
 }
 
-// Whether copy_file_range failed because these files cannot be copied in
-// the kernel (another file system, an old kernel), not for want of room or
-// a read or write error.
-bool CannotCopyInKernel(int error) {
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
+FileIdentity IdentityOf(const struct stat& status) {
+    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    FileIdentity identity;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modifiedNs = status.st_mtim.tv_sec * kNsPerSecond + status.st_mtim.tv_nsec;
+    identity.changedNs = status.st_ctim.tv_sec * kNsPerSecond + status.st_ctim.tv_nsec;
+    return identity;
 }
 
-bool CopyContent(int from, int to, const std::function<bool()>& goOn) {
+// Opens a regular file for reading without following a link or waiting on
+// a FIFO; false when path is anything else.
+bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat& status) {
+    file.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Copies `from` into `to` through piece, hashing every byte on its way; the
+// bytes copied, or -1 on an error or when progress asked to stop.
+off_t CopyAndHash(int from, int to, char* piece, Sha256Hasher& hasher, const CopyProgress& progress,
+                  CopyFailure& failure) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // The kernel copies between the files without the bytes passing through
-    // our memory, where the file systems allow it; both file offsets move,
-    // so the plain reads and writes can take over at any point.
-    bool inKernel = true;
-    std::vector<char> piece;
     off_t copied = 0;
     while (true) {
-        ssize_t moved = 0;
-        if (inKernel) {
-            moved = ::copy_file_range(from, nullptr, to, nullptr, kPieceBytes, 0);
-            if (moved < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                if (!CannotCopyInKernel(errno)) {
-                    return false;
-                }
-                inKernel = false;
-                continue;
-            }
-        } else {
-            piece.resize(kPieceBytes);
-            moved = ReadPiece(from, piece);
-            if (moved < 0 || !WriteAll(to, piece.data(), static_cast<std::size_t>(moved))) {
-                return false;
-            }
+        const ssize_t got = ReadPiece(from, piece);
+        if (got < 0) {
+            failure = CopyFailure::CannotRead;
+            return -1;
         }
-        if (moved == 0) {
-            return true;
+        if (got == 0) {
+            return copied;
+        }
+        hasher.Add(piece, static_cast<std::size_t>(got));
+        if (!WriteAll(to, piece, static_cast<std::size_t>(got))) {
+            failure = CopyFailure::CannotWrite;
+            return -1;
         }
         // Only a hint to start writing back: the final flush checks.
-        ::sync_file_range(to, copied, moved, SYNC_FILE_RANGE_WRITE);
-        copied += moved;
-        if (goOn && !goOn()) {
+        ::sync_file_range(to, copied, got, SYNC_FILE_RANGE_WRITE);
+        copied += got;
+        if (progress && !progress(static_cast<std::uint64_t>(copied))) {
+            failure = CopyFailure::Stopped;
+            return -1;
+        }
+    }
+}
+
+// Reads the flushed copy back from the disk, not from the page cache, and
+// hashes it; false when it could not be read or progress asked to stop.
+bool ReadBackAndHash(int copy, off_t copied, char* piece, Sha256Hasher& hasher,
+                     const CopyProgress& progress, CopyFailure& failure) {
+    // Direct reads go to the disk and spare copying the bytes through the
+    // page cache. Where the file system has none (tmpfs), the cached pages,
+    // clean since the flush, are dropped so that the reads go to the disk.
+    const int flags = ::fcntl(copy, F_GETFL);
+    bool direct = flags >= 0 && ::fcntl(copy, F_SETFL, flags | O_DIRECT) == 0;
+    if (!direct) {
+        ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    off_t done = 0;
+    while (true) {
+        const ssize_t got = ::pread(copy, piece, kPieceBytes, done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // A file system may refuse direct reads it claimed to take.
+        if (got < 0 && errno == EINVAL && direct) {
+            direct = false;
+            ::fcntl(copy, F_SETFL, flags);
+            ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
+            continue;
+        }
+        if (got < 0) {
+            failure = CopyFailure::CannotWrite;
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        hasher.Add(piece, static_cast<std::size_t>(got));
+        done += got;
+        if (progress && !progress(static_cast<std::uint64_t>(copied + done))) {
+            failure = CopyFailure::Stopped;
             return false;
         }
     }
 }
+
+BeforeReadBack g_beforeReadBack = nullptr;
 
 std::string TemporaryName(const std::string& folder) {
     static constexpr char kLetters[] =
@@ -162,44 +224,149 @@ bool IsTemporaryName(const char* name) {
 
 }  // namespace
 
-bool CopyFileSafely(const std::string& source, const std::string& destination,
-                    const std::function<bool()>& goOn) {
-    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+void SetBeforeReadBack(BeforeReadBack hook) {
+    g_beforeReadBack = hook;
+}
+
+CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
+                            const CopyProgress& progress) {
+    CopyResult result;
+    FileDescriptor from(-1);
     struct stat status {};
-    if (from.Get() < 0 || ::fstat(from.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return false;
+    if (!OpenRegularFile(source, from, status)) {
+        result.failure = CopyFailure::CannotRead;
+        return result;
     }
+    result.source = IdentityOf(status);
     const std::string folder = FolderOf(destination);
-    FileDescriptor to(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Read as well as written: the copy is read back through the same file.
+    FileDescriptor to(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     std::string temporary;
     if (to.Get() < 0) {
         temporary = folder + kTemporaryPrefix + std::string(kTemporarySuffixLength, 'X');
         to.Reset(::mkostemp(temporary.data(), O_CLOEXEC));
         if (to.Get() < 0) {
-            return false;
+            result.failure = CopyFailure::CannotWrite;
+            return result;
         }
     }
     // Held while this copy lives, so that a clear-up can tell a copy under
     // way from one that was killed.
     ::flock(to.Get(), LOCK_EX);
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    bool complete = CopyContent(from.Get(), to.Get(), goOn) && ::fsync(to.Get()) == 0 &&
-                    ::fchmod(to.Get(), status.st_mode & 07777) == 0 &&
-                    ::futimens(to.Get(), times) == 0;
-    if (complete && temporary.empty()) {
-        temporary = NameUnnamedFile(to.Get(), folder);
-        complete = !temporary.empty();
+    const Piece piece = NewPiece();
+    Sha256Hasher hasher;
+    result.failure = CopyFailure::None;
+    const off_t copied =
+        CopyAndHash(from.Get(), to.Get(), piece.get(), hasher, progress, result.failure);
+    struct stat after {};
+    if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
+                        copied != status.st_size)) {
+        result.failure = CopyFailure::SourceChanged;
     }
-    complete = to.Close() && complete;
-    if (complete && ::rename(temporary.c_str(), destination.c_str()) == 0) {
-        // The copy stands; a folder the disk did not take is still reported
-        // so that nobody deletes the original trusting it.
-        return SyncFolder(folder);
+    // The mode and times before the flush, so that it takes them too.
+    struct stat copy {};
+    if (result.failure == CopyFailure::None &&
+        (::fchmod(to.Get(), status.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 ||
+         ::fsync(to.Get()) != 0 || ::fstat(to.Get(), &copy) != 0)) {
+        result.failure = CopyFailure::CannotWrite;
+    }
+    result.copy = IdentityOf(copy);
+    if (result.failure == CopyFailure::None) {
+        result.sha256 = hasher.FinishHex();
+        result.bytes = static_cast<std::uint64_t>(copied);
+        if (g_beforeReadBack != nullptr) {
+            g_beforeReadBack(to.Get());
+        }
+        if (ReadBackAndHash(to.Get(), copied, piece.get(), hasher, progress, result.failure) &&
+            hasher.FinishHex() != result.sha256) {
+            result.failure = CopyFailure::CopyDiffers;
+        }
+    }
+    if (result.failure == CopyFailure::None && temporary.empty()) {
+        temporary = NameUnnamedFile(to.Get(), folder);
+        if (temporary.empty()) {
+            result.failure = CopyFailure::CannotWrite;
+        }
+    }
+    // The copy's own name is made durable before it replaces an earlier
+    // file, so that a folder the disk does not take leaves that file alone.
+    const bool closed = to.Close();
+    if (result.failure == CopyFailure::None && (!closed || !SyncFolder(folder))) {
+        result.failure = CopyFailure::CannotWrite;
+    }
+    if (result.failure == CopyFailure::None) {
+        if (::rename(temporary.c_str(), destination.c_str()) == 0) {
+            // The copy stands; a folder the disk did not take is still
+            // reported so that nobody deletes the original trusting it.
+            if (!SyncFolder(folder)) {
+                result.failure = CopyFailure::CannotWrite;
+            }
+            return result;
+        }
+        result.failure = CopyFailure::CannotWrite;
     }
     if (!temporary.empty()) {
         ::unlink(temporary.c_str());
     }
-    return false;
+    return result;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity* identity) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    *identity = IdentityOf(status);
+    return true;
+}
+
+bool HashFile(const std::string& path, std::string* sha256, FileIdentity* identity) {
+    FileDescriptor file(-1);
+    struct stat status {};
+    if (!OpenRegularFile(path, file, status)) {
+        return false;
+    }
+    // What the disk holds, not what the page cache remembers of it.
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const Piece piece = NewPiece();
+    Sha256Hasher hasher;
+    while (true) {
+        const ssize_t got = ReadPiece(file.Get(), piece.get());
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        hasher.Add(piece.get(), static_cast<std::size_t>(got));
+    }
+    struct stat after {};
+    if (::fstat(file.Get(), &after) != 0 || IdentityOf(after) != IdentityOf(status)) {
+        return false;
+    }
+    *sha256 = hasher.FinishHex();
+    *identity = IdentityOf(status);
+    return true;
+}
+
+const char* DescribeCopyFailure(CopyFailure failure) {
+    switch (failure) {
+        case CopyFailure::None:
+            return "verified";
+        case CopyFailure::CannotRead:
+            return "cannot read the recording";
+        case CopyFailure::CannotWrite:
+            return "cannot write the copy";
+        case CopyFailure::SourceChanged:
+            return "the recording changed during the copy";
+        case CopyFailure::CopyDiffers:
+            return "the copy read back differs";
+        case CopyFailure::Stopped:
+            return "stopped";
+    }
+    return "";
 }
 
 void RemoveStaleCopies(const std::string& folder) {

@@ -13,4 +13,14 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // a prefix for names beside the file and a folder that can be opened.
 std::string FolderOf(const std::string& path);
 
+// Joins with one "/" between the parts, however the first one ends.
+std::string JoinPath(const std::string& folder, const std::string& rest);
+
+// Whether anything stands at path, a dangling link included.
+bool PathExists(const std::string& path);
+
+// Reads a whole regular file into text; false when it is anything else or
+// cannot be read to its end.
+bool ReadWholeFile(const std::string& path, std::string* text);
+
 }  // namespace tavrel

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogviews.h"
 #include "failurereport.h"
+#include "filecopy.h"
 
 namespace tavrel {
+
+class BackupManifest;
 
 // One recording a backup copies: where it is, and where below the
 // destination it goes (the subfolders below the opened folder are repeated).
@@ -15,12 +20,48 @@ struct BackupItem {
     std::string source;
     std::string relativeFolder;  // each level followed by "/"; empty in the root
     std::string name;
+    std::string rootFolder;       // the opened folder, as backup-info.txt names it
+    int run = 0;                  // the number of its run
+    std::uint64_t sizeBytes = 0;  // as the scan found it: the measure of progress
 };
 
-// Copies recordings into a destination folder. It works from its own list
-// of files, taken from the catalog when the command starts, and never reads
-// the catalog again: it can run on a thread of its own while the window goes
-// on. The status board and the questions are called on that thread.
+// A card recording whose copy verified, as it was when it was hashed, and
+// its copy.
+struct BackedUpRecording {
+    std::string path;
+    std::string relativePath;
+    std::string copyPath;
+    std::string sha256;
+    FileIdentity identity;
+    FileIdentity copy;
+};
+
+struct BackupReport {
+    std::string destination;
+    int recordings = 0;  // to be backed up
+    std::vector<BackedUpRecording> verified;
+    int notCopied = 0;  // not to be overwritten, or the destination was the file itself
+    // The destination's manifest was damaged or unreadable: nothing was
+    // copied, and the manifest was left for someone to look at.
+    bool manifestDamaged = false;
+    // The manifest and backup-info.txt were written; for a check, the
+    // manifest was read whole.
+    bool recorded = false;
+
+    // Every recording was copied, verified and recorded.
+    bool EveryFileVerified() const {
+        return recorded && static_cast<int>(verified.size()) == recordings;
+    }
+};
+
+// Copies recordings into a destination folder and proves each copy (see
+// CopyFileVerified). The files that verified are merged into the
+// destination's manifest-sha256.txt and the backup is added to its
+// backup-info.txt; a copy that did not verify is neither left nor listed.
+// It works from its own list of files, taken from the catalog when the
+// command starts, and never reads the catalog again: it can run on a thread
+// of its own while the window goes on. The status board and the questions
+// are called on that thread.
 class RecordingBackup {
 public:
     explicit RecordingBackup(std::vector<BackupItem> items) : m_items(std::move(items)) {}
@@ -28,25 +69,48 @@ public:
     void BindStatusBoard(StatusBoardView* statusBoard) { m_statusBoard = statusBoard; }
     void BindQuestions(UserQuestions* questions) { m_questions = questions; }
     // Once the flag reads true, the copy under way is abandoned (it leaves
-    // nothing behind) and no further file is started.
+    // nothing behind) and no further file is started; the copies made so
+    // far are recorded.
     void BindStopFlag(const std::atomic<bool>* stopRequested) { m_stopRequested = stopRequested; }
+    // The program named in backup-info.txt.
+    void SetProgramName(std::string name) { m_programName = std::move(name); }
 
     void CopyTo(const std::string& destination);
 
-    // What could not be copied. A file not overwritten, a file that is its
-    // own destination and the files left when stopped are not failures.
+    // What could not be copied, verified or recorded. A file not
+    // overwritten, a file that is its own destination and the files left
+    // when stopped are not failures.
     const FailureReport& Failures() const { return m_failures; }
     bool WasStopped() const { return m_stopped; }
+    const BackupReport& Report() const { return m_report; }
 
 private:
     bool StopRequested() const;
+    // Progress in bytes covers the copy and the read-back of each file,
+    // half each.
+    void CopyOne(const BackupItem& item, const std::string& destination, std::uint64_t bytesBefore,
+                 std::uint64_t totalBytes);
+    // Drops the copies no longer in the destination, as failures, then
+    // writes the manifest and backup-info.txt.
+    void Record(const std::string& destination, BackupManifest& manifest, std::int64_t startTime);
 
     std::vector<BackupItem> m_items;
     StatusBoardView* m_statusBoard = nullptr;
     UserQuestions* m_questions = nullptr;
     const std::atomic<bool>* m_stopRequested = nullptr;
+    std::string m_programName = "tavrel";
     FailureReport m_failures;
+    BackupReport m_report;
     bool m_stopped = false;
 };
+
+// Which of the items have a backup in destination that is still identical:
+// the manifest lists the item's path with the digest of the card file, read
+// again now, and the copy is there with its size. It reads every card file
+// and never the catalog, so it can run on a thread of its own. goOn, when
+// given, is called before each item with the number of items checked so
+// far; once it returns false the check ends with what it has found.
+BackupReport CheckBackupOf(const std::vector<BackupItem>& items, const std::string& destination,
+                           const std::function<bool(int checked)>& goOn = {});
 
 }  // namespace tavrel

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
+#include "backupmanifest.h"
+#include "posixfile.h"
 #include "recordingcatalog.h"
 #include "trackplotter.h"
 
@@ -42,7 +46,8 @@ std::vector<BackupItem> RecordingFileOperations::CheckedBackupItems() {
         }
         for (int index = group.first; index < group.first + group.count; ++index) {
             const RecordingEntry& recording = m_catalog.Files()[index];
-            items.push_back({m_catalog.PathOf(index), recording.relativeFolder, recording.name});
+            items.push_back({m_catalog.PathOf(index), recording.relativeFolder, recording.name,
+                             recording.rootFolder, group.number, recording.info.fileSize});
         }
     }
     return items;
@@ -57,12 +62,46 @@ bool RecordingFileOperations::CopyCheckedTo(const std::string& destination) {
     RecordingBackup backup(std::move(items));
     backup.BindStatusBoard(m_statusBoard);
     backup.BindQuestions(m_questions);
+    backup.SetProgramName(m_programName);
     backup.CopyTo(destination);
     m_failures = backup.Failures();
+    m_lastBackup = backup.Report();
     return true;
 }
 
 bool RecordingFileOperations::DeleteChecked() {
+    return DeleteCheckedWhere([](const std::string&) { return true; });
+}
+
+BackupReport RecordingFileOperations::CheckCheckedBackup(const std::string& destination) {
+    return CheckBackupOf(CheckedBackupItems(), destination);
+}
+
+bool RecordingFileOperations::DeleteCheckedBackedUp(
+    const std::vector<BackedUpRecording>& backedUp) {
+    m_keptWithoutBackup = 0;
+    std::map<std::string, const BackedUpRecording*> byPath;
+    for (const BackedUpRecording& recording : backedUp) {
+        byPath[recording.path] = &recording;
+    }
+    return DeleteCheckedWhere([&](const std::string& path) {
+        const auto found = byPath.find(path);
+        FileIdentity card;
+        FileIdentity copy;
+        // Only the very file that was hashed, not one written over since, and
+        // only while its copy is there.
+        if (found != byPath.end() && IdentifyFile(path, &card) && card == found->second->identity &&
+            IdentifyFile(found->second->copyPath, &copy) &&
+            copy.IsSameFileAs(found->second->copy) && copy.size == card.size) {
+            return true;
+        }
+        ++m_keptWithoutBackup;
+        return false;
+    });
+}
+
+bool RecordingFileOperations::DeleteCheckedWhere(
+    const std::function<bool(const std::string&)>& mayDelete) {
     m_failures = {};
     if (!m_catalog.AnyGroupChecked()) {
         return false;
@@ -78,7 +117,7 @@ bool RecordingFileOperations::DeleteChecked() {
         }
         for (int index = group.first + group.count - 1; index >= group.first; --index) {
             const std::string path = m_catalog.PathOf(index);
-            if (IsReadOnlyFile(path)) {
+            if (IsReadOnlyFile(path) || !mayDelete(path)) {
                 continue;  // locked recordings are never deleted
             }
             if (::unlink(path.c_str()) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
 
     void BindStatusBoard(StatusBoardView* statusBoard) { m_statusBoard = statusBoard; }
     void BindQuestions(UserQuestions* questions) { m_questions = questions; }
+    // The program named in each backup's backup-info.txt.
+    void SetProgramName(std::string name) { m_programName = std::move(name); }
 
     // The recordings of the ticked groups, in list order, for a backup that
     // runs without the catalog; empty when no group is ticked.
@@ -30,9 +33,28 @@ public:
 
     // Each returns false when no group is ticked. What could not be done is
     // in Failures() afterwards: a backup that looks done must be done.
+    // CopyCheckedTo runs a RecordingBackup; LastBackup() tells what it did.
     bool CopyCheckedTo(const std::string& destination);
     bool DeleteChecked();
     bool UnlockChecked();
+
+    const BackupReport& LastBackup() const { return m_lastBackup; }
+
+    // Which recordings of the ticked runs have a backup in destination that
+    // is still identical (CheckBackupOf their items, on this thread).
+    // Locked recordings count like the others. When no run is ticked,
+    // `recordings` is 0.
+    BackupReport CheckCheckedBackup(const std::string& destination);
+
+    // Deletes the recordings of the ticked runs that are among backedUp, are
+    // still what was hashed and whose very copy is still there, keeping
+    // locked ones as DeleteChecked does. Any other recording is never
+    // touched and is counted by KeptWithoutBackup(). False when no group is
+    // ticked.
+    bool DeleteCheckedBackedUp(const std::vector<BackedUpRecording>& backedUp);
+    // The recordings the last DeleteCheckedBackedUp left because their
+    // backup did not verify or they changed since.
+    int KeptWithoutBackup() const { return m_keptWithoutBackup; }
 
     // The recordings the last operation could not copy, delete or unlock.
     // A locked recording left by a deletion, a file not overwritten and a
@@ -40,11 +62,17 @@ public:
     const FailureReport& Failures() const { return m_failures; }
 
 private:
+    // Deletes the ticked recordings that mayDelete(path) allows, from the last.
+    bool DeleteCheckedWhere(const std::function<bool(const std::string&)>& mayDelete);
+
     RecordingCatalog& m_catalog;
     TrackPlotter& m_tracks;
     StatusBoardView* m_statusBoard = nullptr;
     UserQuestions* m_questions = nullptr;
     FailureReport m_failures;
+    std::string m_programName = "tavrel";
+    BackupReport m_lastBackup;
+    int m_keptWithoutBackup = 0;
 };
 
 }  // namespace tavrel

@@ -381,7 +381,7 @@ TEST(Cli, KmlAndGpxFailWhenARecordingCannotBeReadAfterTheScan) {
     const fs::path out = card / "out";
     // The sanitizers' runtime would refuse a library loaded ahead of it.
     const std::string failing =
-        std::string("LD_PRELOAD=") + TAVREL_FAILING_OPEN +
+        std::string("LD_PRELOAD=") + TAVREL_FAILING_CALLS +
         " TAVREL_FAIL_REOPEN=/MOVIE/FILE0002.AVI"
         " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0";
 
@@ -566,6 +566,161 @@ TEST(Cli, ExitStatusTellsUsageAndMissingFolderApart) {
     EXPECT_EQ(RunCli("track a b").status, 2);
     EXPECT_EQ(RunCli("track --unknown a").status, 2);
     EXPECT_EQ(RunCli("scan " + Quoted(test::FreshFolder("cli-missing") / "none")).status, 1);
+}
+
+// Two runs: FILE0001 and MOVIE/FILE0002 in run 0, FILE0003 an hour later.
+fs::path BackupCard(const std::string& name) {
+    const fs::path folder = test::FreshFolder(name);
+    const samplegen::WallClock start{2012, 5, 1, 10, 0, 0};
+    const char* names[] = {"FILE0001.AVI", "MOVIE/FILE0002.AVI", "FILE0003.AVI"};
+    const int offsets[] = {0, 60, 3600};
+    for (int i = 0; i < 3; ++i) {
+        test::WriteRecording(folder / names[i], samplegen::BuildRecording(test::ShortRecording(
+                                                    60, start.Plus(offsets[i]))));
+    }
+    return folder;
+}
+
+// The backup's files as a listing of relative paths, the records left out.
+std::set<std::string> CopiedFiles(const fs::path& destination) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "manifest-sha256.txt" && name != "backup-info.txt") {
+            files.insert(entry.path().lexically_relative(destination).string());
+        }
+    }
+    return files;
+}
+
+TEST(Cli, BackupVerifiesEachCopyAndVerifyNamesWhatChanged) {
+    const fs::path card = BackupCard("cli-backup");
+    const fs::path destination = test::FreshFolder("cli-backup-dest") / "new";
+    const RunResult backup =
+        RunCli("backup " + Quoted(card) + " --to " + Quoted(destination) + " --run 0", "", true);
+    ASSERT_EQ(backup.status, 0) << backup.out;
+    EXPECT_EQ(backup.out,
+              "tavrel-cli: [1/2] FILE0001.AVI: verified\n"
+              "tavrel-cli: [2/2] MOVIE/FILE0002.AVI: verified\n"
+              "tavrel-cli: 2 of 2 recordings copied and verified into " +
+                  destination.string() + "\n");
+    EXPECT_EQ(CopiedFiles(destination),
+              (std::set<std::string>{"FILE0001.AVI", "MOVIE/FILE0002.AVI"}));
+    EXPECT_EQ(RunCli("verify " + Quoted(destination)).status, 0);
+
+    // All runs: the copies already there are not written over, so not all of
+    // this backup verified; the manifest lists all three.
+    const RunResult again =
+        RunCli("backup " + Quoted(card) + " --to " + Quoted(destination), "", true);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.out.find("[3/3] FILE0003.AVI: verified"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("[1/3] FILE0001.AVI: not copied"), std::string::npos) << again.out;
+    EXPECT_EQ(RunCli("verify " + Quoted(destination)).status, 0);
+
+    // One byte flipped, one copy gone, one file nobody listed.
+    const fs::path flipped = destination / "MOVIE" / "FILE0002.AVI";
+    fs::permissions(flipped, fs::perms::owner_write, fs::perm_options::add);
+    std::fstream(flipped, std::ios::in | std::ios::out | std::ios::binary).seekp(1000) << '\x7f';
+    fs::remove(destination / "FILE0003.AVI");
+    samplegen::WriteFile(destination / "notes.txt", {'n'});
+    const RunResult verify = RunCli("verify " + Quoted(destination));
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.out,
+              "missing: FILE0003.AVI\nchanged: MOVIE/FILE0002.AVI\nnot listed: notes.txt\n");
+}
+
+TEST(Cli, BackupAndVerifyStopAtADamagedManifest) {
+    const fs::path card = BackupCard("cli-damaged");
+    const fs::path destination = test::FreshFolder("cli-damaged-dest");
+    const std::string damaged = std::string(64, '0') + "  FILE0001.AVI\nhand-written note\n";
+    samplegen::WriteFile(destination / "manifest-sha256.txt",
+                         std::vector<std::uint8_t>(damaged.begin(), damaged.end()));
+    const RunResult backup =
+        RunCli("backup " + Quoted(card) + " --to " + Quoted(destination), "", true);
+    EXPECT_EQ(backup.status, 1);
+    EXPECT_NE(backup.out.find("damaged"), std::string::npos) << backup.out;
+    EXPECT_TRUE(CopiedFiles(destination).empty());
+    const RunResult verify = RunCli("verify " + Quoted(destination));
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.out, "damaged: manifest-sha256.txt line 2\nmissing: FILE0001.AVI\n");
+    EXPECT_EQ(test::ReadFileBytes(destination / "manifest-sha256.txt"), damaged);
+}
+
+TEST(Cli, BackupAndVerifyUsage) {
+    const fs::path card = BackupCard("cli-backup-usage");
+    for (const char* arguments :
+         {"backup", "backup CARD", "backup --to DEST", "backup CARD --to",
+          "backup CARD --to DEST --run", "backup CARD --to DEST --run x", "verify", "verify A B"}) {
+        std::string line = arguments;
+        line = std::regex_replace(line, std::regex("CARD"), Quoted(card));
+        line = std::regex_replace(line, std::regex("DEST"), Quoted(card / "dest"));
+        EXPECT_EQ(RunCli(line).status, 2) << line;
+    }
+    EXPECT_EQ(
+        RunCli("backup " + Quoted(card) + " --to " + Quoted(card / "dest") + " --run 7").status, 1);
+    EXPECT_EQ(RunCli("verify " + Quoted(card)).status, 1);  // no manifest
+}
+
+// Flushes that fail, as a failing disk's do: the copy or export is reported
+// as failed and what was there before stays as it was.
+TEST(Cli, FlushesThatFailAreFailures) {
+    const fs::path card = BackupCard("cli-fsync");
+    const fs::path destination = test::FreshFolder("cli-fsync-dest");
+    ASSERT_EQ(RunCli("backup " + Quoted(card) + " --to " + Quoted(destination) + " --run 1").status,
+              0);
+    ASSERT_EQ(RunCli("gpx " + Quoted(card) + " -o " + Quoted(destination / "all.gpx")).status, 0);
+    const std::string manifest = test::ReadFileBytes(destination / "manifest-sha256.txt");
+    const std::string gpx = test::ReadFileBytes(destination / "all.gpx");
+    const std::string failing = std::string("LD_PRELOAD=") + TAVREL_FAILING_CALLS +
+                                " TAVREL_FAIL_FSYNC=" + destination.string() +
+                                " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                "verify_asan_link_order=0";
+    const struct {
+        const char* what;
+        std::string command;
+        const char* kind;
+    } kCases[] = {
+        {"a copy's flush", "backup " + Quoted(card) + " --to " + Quoted(destination), "file"},
+        {"its folder's flush", "backup " + Quoted(card) + " --to " + Quoted(destination), "folder"},
+        {"an export's flush", "gpx " + Quoted(card) + " -o " + Quoted(destination / "all.gpx"),
+         "file"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const RunResult result =
+            RunCli(c.command, failing + " TAVREL_FAIL_FSYNC_OF=" + c.kind, true);
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_EQ(CopiedFiles(destination), (std::set<std::string>{"FILE0003.AVI", "all.gpx"}));
+        EXPECT_EQ(test::ReadFileBytes(destination / "manifest-sha256.txt"), manifest);
+        EXPECT_EQ(test::ReadFileBytes(destination / "all.gpx"), gpx);
+        for (const auto& entry : fs::recursive_directory_iterator(destination)) {
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        }
+    }
+}
+
+// A card whose folder listing breaks off part way is reported as one that
+// cannot be listed, never taken for a folder with fewer recordings.
+TEST(Cli, AListingThatBreaksOffPartWayIsAFailure) {
+    const fs::path card = BackupCard("cli-listing");
+    for (int i = 4; i <= 8; ++i) {
+        test::WriteRecording(
+            card / "MOVIE" / ("FILE000" + std::to_string(i) + ".AVI"),
+            samplegen::BuildRecording(test::ShortRecording(3, {2012, 5, 2, 10, i, 0})));
+    }
+    const std::string failing = std::string("LD_PRELOAD=") + TAVREL_FAILING_CALLS +
+                                " TAVREL_FAIL_LISTING=/MOVIE"
+                                " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                "verify_asan_link_order=0";
+    const RunResult scan = RunCli("scan " + Quoted(card), failing, true);
+    EXPECT_EQ(scan.status, 1);
+    EXPECT_NE(scan.out.find("tavrel-cli: cannot list folder: " + (card / "MOVIE/").string()),
+              std::string::npos)
+        << scan.out;
+    const RunResult backup = RunCli(
+        "backup " + Quoted(card) + " --to " + Quoted(card.string() + "-dest"), failing, true);
+    EXPECT_EQ(backup.status, 1);
+    EXPECT_NE(backup.out.find("cannot list folder"), std::string::npos) << backup.out;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogviews.h"
@@ -125,6 +129,13 @@ public:
     void ApplyMapEnabled(bool on) override { m_log->Add(on ? "map on" : "map off"); }
     void SetProgress(int percent) override { m_log->Add("progress " + std::to_string(percent)); }
     void HideBoard() override { m_log->Add("board hidden"); }
+    // Bytes are noted apart from the log, which keeps the steps of files.
+    void SetProgressBytes(std::uint64_t doneBytes, std::uint64_t totalBytes) override {
+        bytes.push_back({doneBytes, totalBytes});
+        if (onProgressBytes) {
+            onProgressBytes(doneBytes);
+        }
+    }
     bool ConfirmOverwrite(const std::string& path) override {
         m_log->Add("overwrite? " + path);
         return overwriteAnswer;
@@ -133,6 +144,8 @@ public:
 
     bool overwriteAnswer = false;
     std::vector<int> counters;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> bytes;  // done, total
+    std::function<void(std::uint64_t doneBytes)> onProgressBytes;
 
 private:
     CallLog* m_log;

@@ -19,11 +19,15 @@ int Help();
 // otherwise a message on standard error and kExitFailure, so that a script
 // never takes a cut-off output for a whole one.
 int FinishOutput();
+// Prints "tavrel-cli: " and the message on standard error; kExitFailure.
+int Fail(const std::string& message);
 
 int RunInfo(const Arguments& arguments);
 int RunScan(const Arguments& arguments);
 int RunKml(const Arguments& arguments);
 int RunGpx(const Arguments& arguments);
 int RunTrack(const Arguments& arguments);
+int RunBackup(const Arguments& arguments);
+int RunVerify(const Arguments& arguments);
 
 }  // namespace tavrel::cli

@@ -58,11 +58,6 @@ std::optional<ParsedArguments> Parse(const Arguments& arguments,
     return parsed;
 }
 
-int Fail(const std::string& message) {
-    std::cerr << "tavrel-cli: " << message << '\n';
-    return kExitFailure;
-}
-
 // True when `path` is absent or an earlier export of ours, which the new one
 // may take the place of.
 bool MayWriteOver(const fs::path& path) {

@@ -15,6 +15,8 @@ constexpr const char* kUsage =
     "       tavrel-cli kml FILE [--root FOLDER] --folder OUTDIR\n"
     "       tavrel-cli gpx FOLDER -o FILE\n"
     "       tavrel-cli track FILE [--gsensor]\n"
+    "       tavrel-cli backup FOLDER --to DEST [--run N]...\n"
+    "       tavrel-cli verify DEST\n"
     "       tavrel-cli --help\n"
     "\n"
     "info   prints one JSON object per file: whether the viewer can play it and,\n"
@@ -33,6 +35,19 @@ constexpr const char* kUsage =
     "       or any other file. Nothing is written when a folder cannot be listed.\n"
     "track  prints the recording's usable GPS fixes as CSV, or with --gsensor its\n"
     "       G-sensor samples in G.\n"
+    "backup copies the recordings of the runs numbered N as scan numbers them (all\n"
+    "       runs when none is given) below DEST, repeating their subfolders, as the\n"
+    "       viewer's SAVE does: each copy is hashed (SHA-256) as it is made, read\n"
+    "       back from the disk and compared. DEST/manifest-sha256.txt (BagIt's form)\n"
+    "       lists every verified copy of this and earlier backups, and\n"
+    "       DEST/backup-info.txt tells each backup's date, card folder, runs and\n"
+    "       counts. A line per file on standard error tells how it went; a file\n"
+    "       already in DEST is not written over. The exit status is 0 only when\n"
+    "       every recording was copied and verified.\n"
+    "verify reads again every file DEST/manifest-sha256.txt lists and prints a\n"
+    "       line for each file that is missing, changed, or in DEST but not\n"
+    "       listed, and for each damaged line of the manifest; the exit status is\n"
+    "       0 only when every file matches.\n"
     "\n"
     "gpx and track leave out fixes that lie off the globe (latitude beyond 90 or\n"
     "longitude beyond 180 degrees, as a damaged record may say); kml writes\n"
@@ -52,6 +67,11 @@ int Help() {
 int Usage() {
     std::cerr << kUsage;
     return kExitUsage;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << "tavrel-cli: " << message << '\n';
+    return kExitFailure;
 }
 
 int FinishOutput() {
