@@ -149,6 +149,12 @@ private:
     void ReportFailures(StringId text, const FailureReport& failures);
     void SaveCheckedAs();
     void DeleteChecked();
+    // The delete question, with what a check of the last backup found when
+    // there is one, and the deletion.
+    void ConfirmAndDeleteChecked(const QString& backupNote);
+    // After a backup in which every copy verified: delete the recordings
+    // from the card?
+    void OfferToDeleteBackedUp(const BackupReport& report);
     void UnlockChecked();
     void ExportKmlCommand();
     // The top bar's menu: the current run's track as GPX beside the KML files.
@@ -191,6 +197,8 @@ private:
     // After the catalog and the engine: it ends a job still running before
     // they go.
     JobRunner m_jobs;
+    // The job under way is a backup: closing the window asks before it stops.
+    bool m_backupUnderWay = false;
 
     GSensorGraph* m_gsensorGraph = nullptr;
     VideoFrame* m_videoFrame = nullptr;

@@ -104,16 +104,15 @@ void MainWindow::StopAndSaveWindowRect() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A backup stops only when the user says so: the recordings copied stay,
-    // the one being copied leaves nothing behind. A scan is let finish.
-    if (m_jobs.IsBusy() && m_statusBoard->isVisible()) {
-        if (ShowUiMessageBox(this, StringId::StopBackupQuestion, StringId::WarningCaption,
-                             MessageBoxButtons::OkCancel,
-                             MessageBoxIcon::Exclamation) != MessageBoxAnswer::Ok) {
-            event->ignore();
-            return;
-        }
-        m_jobs.RequestStop();
+    // the one being copied leaves nothing behind. A check of a backup just
+    // stops; a scan is let finish.
+    if (m_backupUnderWay && ShowUiMessageBox(this, StringId::StopBackupQuestion,
+                                             StringId::WarningCaption, MessageBoxButtons::OkCancel,
+                                             MessageBoxIcon::Exclamation) != MessageBoxAnswer::Ok) {
+        event->ignore();
+        return;
     }
+    m_jobs.RequestStop();
     m_jobs.Finish();
     StopAndSaveWindowRect();
     event->accept();

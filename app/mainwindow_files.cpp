@@ -2,14 +2,17 @@
 // recordings of the ticked runs, and export the current track as KML and the
 // current run as GPX.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "appsettings.h"
 #include "documentsfolder.h"
 #include "filedialogs.h"
 #include "gpxexport.h"
@@ -26,16 +29,30 @@ namespace tavrel {
 namespace {
 
 // The status board as a backup on the job's thread sees it: its figures
-// travel to the window's thread as the job's progress.
+// travel to the window's thread as the job's progress. Once the copy tells
+// its bytes, the figure follows them, so that it moves within a recording
+// of gigabytes; between two files it is sent whatever the pace, so that the
+// board never shows a stale figure while a question waits.
 class QueuedBoard : public StatusBoardView {
 public:
     explicit QueuedBoard(JobRunner& jobs) : m_jobs(jobs) {}
-    void SetProgress(int percent) override { m_jobs.ReportProgress(percent); }
+    void SetProgress(int percent) override {
+        m_jobs.ReportProgress(m_bytesPercent >= 0 ? m_bytesPercent : percent);
+    }
+    void SetProgressBytes(std::uint64_t doneBytes, std::uint64_t totalBytes) override {
+        if (totalBytes == 0) {
+            return;
+        }
+        m_bytesPercent =
+            static_cast<int>(std::min<std::uint64_t>(doneBytes * 100 / totalBytes, 100));
+        m_jobs.ReportProgressAtPace(m_bytesPercent);
+    }
     // The window hides the board when the job has ended.
     void HideBoard() override {}
 
 private:
     JobRunner& m_jobs;
+    int m_bytesPercent = -1;
 };
 
 // The overwrite question, put on the window's thread while the backup waits
@@ -140,14 +157,47 @@ void MainWindow::SaveCheckedAs() {
     backup->BindQuestions(questions.get());
     backup->BindStopFlag(&m_jobs.StopFlag());
     m_statusBoard->SetProgress(0);
+    m_backupUnderWay = true;
     m_jobs.Start([backup, destination = destination.toStdString()] { backup->CopyTo(destination); },
                  [this](int percent) { m_statusBoard->SetProgress(percent); },
                  [this, backup, board, questions] {
+                     m_backupUnderWay = false;
                      m_statusBoard->HideBoard();
-                     if (!backup->WasStopped()) {
-                         ReportFailures(StringId::CopyFailed, backup->Failures());
+                     if (backup->WasStopped()) {
+                         return;
+                     }
+                     ReportFailures(StringId::CopyFailed, backup->Failures());
+                     const BackupReport& report = backup->Report();
+                     if (!report.verified.empty()) {
+                         AppSettings::Instance().WriteBackupFolder(
+                             QString::fromStdString(report.destination));
+                     }
+                     // A window closing asks nothing more.
+                     if (report.EveryFileVerified() && !m_jobs.StopRequested()) {
+                         OfferToDeleteBackedUp(report);
                      }
                  });
+}
+
+void MainWindow::OfferToDeleteBackedUp(const BackupReport& report) {
+    const QString offer =
+        FormatUiString(StringId::DeleteBackedUpOffer, {static_cast<int>(report.verified.size())},
+                       QString::fromStdString(report.destination));
+    if (ShowMessageBox(this, {offer, LoadUiString(StringId::DeleteCaption),
+                              MessageBoxButtons::OkCancel, MessageBoxIcon::None}) !=
+        MessageBoxAnswer::Ok) {
+        return;
+    }
+    // Only the files whose copy verified, and only while they and their
+    // copies are as they were then.
+    m_fileOperations.DeleteCheckedBackedUp(report.verified);
+    ReportFailures(StringId::DeleteFailed, m_fileOperations.Failures());
+    const int kept = m_fileOperations.KeptWithoutBackup();
+    if (kept > 0) {
+        ShowMessageBox(this, {FormatUiString(StringId::KeptWithoutBackup, {kept}),
+                              LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
+                              MessageBoxIcon::Exclamation});
+    }
 }
 
 void MainWindow::DeleteChecked() {
@@ -155,8 +205,46 @@ void MainWindow::DeleteChecked() {
         return;
     }
     m_playback.Halt();
-    if (ShowUiMessageBox(this, StringId::DeleteQuestion, StringId::DeleteCaption,
-                         MessageBoxButtons::OkCancel) != MessageBoxAnswer::Ok) {
+    const QString backupFolder = AppSettings::Instance().ReadBackupFolder();
+    std::vector<BackupItem> items = m_fileOperations.CheckedBackupItems();
+    if (backupFolder.isEmpty() || items.empty()) {
+        ConfirmAndDeleteChecked(QString());
+        return;
+    }
+    // Whether the last backup still holds these recordings is known only by
+    // reading them again, which takes a while on a large card: on the job's
+    // thread, with the board.
+    auto check = std::make_shared<BackupReport>();
+    const int total = static_cast<int>(items.size());
+    m_statusBoard->SetProgress(0);
+    m_jobs.Start(
+        [this, check, total, items = std::move(items), folder = backupFolder.toStdString()] {
+            *check = CheckBackupOf(items, folder, [this, total](int checked) {
+                m_jobs.ReportProgress(checked * 100 / total);
+                return !m_jobs.StopRequested();
+            });
+        },
+        [this](int percent) { m_statusBoard->SetProgress(percent); },
+        [this, check] {
+            m_statusBoard->HideBoard();
+            if (m_jobs.StopRequested()) {
+                return;
+            }
+            ConfirmAndDeleteChecked(
+                FormatUiString(StringId::BackedUpNote,
+                               {static_cast<int>(check->verified.size()), check->recordings},
+                               QString::fromStdString(check->destination)));
+        });
+}
+
+void MainWindow::ConfirmAndDeleteChecked(const QString& backupNote) {
+    QString question = LoadUiString(StringId::DeleteQuestion);
+    if (!backupNote.isEmpty()) {
+        question += QStringLiteral("\n\n") + backupNote;
+    }
+    if (ShowMessageBox(this, {question, LoadUiString(StringId::DeleteCaption),
+                              MessageBoxButtons::OkCancel, MessageBoxIcon::None}) !=
+        MessageBoxAnswer::Ok) {
         return;
     }
     if (!m_fileOperations.DeleteChecked()) {

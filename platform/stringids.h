@@ -92,6 +92,12 @@ enum class StringId : uint {
     SnapshotFailed = 213,
     // Closing the window while a backup runs.
     StopBackupQuestion = 214,
+    // After a backup in which every copy verified: delete the originals?
+    DeleteBackedUpOffer = 215,
+    // Recordings that offer left on the card after all.
+    KeptWithoutBackup = 216,
+    // Added to the delete question for ticked runs with a verified backup.
+    BackedUpNote = 217,
 };
 
 constexpr uint Number(StringId id) {

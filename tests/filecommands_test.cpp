@@ -41,6 +41,7 @@
 #include "statusboard.h"
 #include "stringmodule.h"
 #include "testsupport.h"
+#include "uimessagebox.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -272,6 +273,7 @@ TEST_F(FileCommandsTest, WhileABackupOrAScanRunsNothingElseReachesTheCatalogOrTh
     };
 
     m_folder = QUrl::fromLocalFile(QString::fromStdString(backup.string()));
+    m_answers = {MessageBoxAnswer::Cancel};  // keep the card's recordings after all
     Click("saveAsButton");
     tryEverything();
     ASSERT_TRUE(test::WaitForWindowJob(*m_window));
@@ -302,14 +304,15 @@ TEST_F(FileCommandsTest, ClosingDuringABackupAsksAndAStoppedBackupLeavesWholeCop
         Click("saveAsButton");
         ASSERT_TRUE(m_window->HasJobRunning());
         m_boxes.clear();
-        m_answers = {answer};
+        m_answers = {answer, MessageBoxAnswer::Cancel};  // a finished backup offers to delete
         m_window->close();
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::StopBackupQuestion));
         EXPECT_EQ(m_window->isVisible(), answer == MessageBoxAnswer::Cancel);
         ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+        // The recordings, beside the backup's manifest and account.
         for (const auto& entry : fs::recursive_directory_iterator(backup)) {
-            if (entry.is_regular_file()) {
+            if (entry.is_regular_file() && entry.path().extension() == ".AVI") {
                 const fs::path relative = fs::relative(entry.path(), backup);
                 EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(card / relative)) << relative;
             }
@@ -339,7 +342,14 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
     const std::string declined = (backup / "FILE0004.AVI").string();
     EXPECT_EQ(m_boxes[0].text, LoadUiString(StringId::OverwriteQuestion)
                                    .replace(u"%s"_s, QString::fromStdString(declined)));
-    EXPECT_EQ(percentWhileAsked, 75);
+    // The board counts bytes: three recordings copied of the four.
+    std::uintmax_t bytesBefore = 0;
+    for (const char* name : {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI"}) {
+        bytesBefore += fs::file_size(card / name);
+    }
+    EXPECT_EQ(
+        percentWhileAsked,
+        static_cast<int>(bytesBefore * 100 / (bytesBefore + fs::file_size(card / "FILE0004.AVI"))));
     EXPECT_FALSE(board.isVisible());
     EXPECT_EQ(ReadBytes(declined), "keep");
     for (const char* copied : {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI"}) {
@@ -363,7 +373,8 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
         written.push_back(entry.path().filename().string());
     }
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"FILE0001.AVI", "FILE0004.AVI", "MOVIE",
+                                                 "backup-info.txt", "manifest-sha256.txt"}));
 
     // The question itself, as the user meets it: one file to overwrite.
     const fs::path asked = test::FreshFolder("asked-backup");
@@ -384,6 +395,74 @@ TEST_F(FileCommandsTest, SaveBacksUpATickedRunByteForByteAndReportsWhatFailed) {
     SaveInto(card);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(Writable(card / "MOVIE" / "EVGS0002.AVI"));
+}
+
+// A backup in which every copy verified offers to delete the recordings from
+// the card; DEL tells how many of the ticked recordings the last backup
+// still holds, reading the card again.
+TEST_F(FileCommandsTest, AVerifiedBackupOffersToDeleteAndDelTellsWhatItHolds) {
+    const fs::path card = MakeCard("verified-card");
+    OpenCard(card);
+    TickRun(0);
+    const fs::path backup = test::FreshFolder("verified-backup");
+    const QString backupPath = QString::fromStdString(backup.string());
+
+    m_answers = {MessageBoxAnswer::Cancel};
+    SaveInto(backup);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, FormatUiString(StringId::DeleteBackedUpOffer, {4}, backupPath));
+    EXPECT_EQ(m_boxes[0].buttons, MessageBoxButtons::OkCancel);
+    EXPECT_EQ(Listed().size(), 5u) << "declined";
+
+    const auto deleteQuestion = [&](int backedUp) {
+        return LoadUiString(StringId::DeleteQuestion) + u"\n\n"_s +
+               FormatUiString(StringId::BackedUpNote, {backedUp, 4}, backupPath);
+    };
+    const auto askToDelete = [&] {
+        m_boxes.clear();
+        m_answers = {MessageBoxAnswer::Cancel};
+        Click("deleteButton");
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
+        return m_boxes.empty() ? QString() : m_boxes.back().text;
+    };
+    {
+        const ScopedMessageBoxAnswerer shown(nullptr);
+        test::WhenShown<QMessageBox>([](QMessageBox& box) {
+            test::KeepScreenshot(box.grab().toImage(), u"delete-backed-up-question"_s);
+            box.button(QMessageBox::Cancel)->click();
+        });
+        Click("deleteButton");
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
+    }
+    EXPECT_EQ(askToDelete(), deleteQuestion(4));
+    // A recording changed on the card since: its backup no longer holds it.
+    std::ofstream(card / "MOVIE" / "FILE0003.AVI", std::ios::binary | std::ios::app) << 'x';
+    EXPECT_EQ(askToDelete(), deleteQuestion(3));
+    EXPECT_EQ(Listed().size(), 5u);
+
+    // Accepted, the offer deletes what verified, keeps the locked recording,
+    // and keeps one changed while the offer was on the screen.
+    const fs::path second = test::FreshFolder("verified-second");
+    {
+        const ScopedMessageBoxAnswerer shown(nullptr);
+        test::WhenShown<QMessageBox>([&](QMessageBox& box) {
+            test::KeepScreenshot(box.grab().toImage(), u"delete-offer"_s);
+            std::ofstream(card / "FILE0004.AVI", std::ios::binary | std::ios::app) << 'x';
+            box.button(QMessageBox::Ok)->click();
+            test::WhenShown<QMessageBox>([](QMessageBox& kept) {
+                test::KeepScreenshot(kept.grab().toImage(), u"kept-without-backup"_s);
+                kept.button(QMessageBox::Ok)->click();
+            });
+        });
+        SaveInto(second);
+    }
+    EXPECT_EQ(Listed(),
+              (std::vector<std::string>{"MOVIE/EVGS0002.AVI", "FILE0004.AVI", "FILE0005.AVI"}));
+    for (const char* copied : {"FILE0001.AVI", "MOVIE/EVGS0002.AVI", "MOVIE/FILE0003.AVI"}) {
+        EXPECT_TRUE(fs::exists(second / copied)) << copied;
+    }
+    EXPECT_TRUE(fs::exists(card / "MOVIE" / "EVGS0002.AVI"));
+    EXPECT_TRUE(fs::exists(card / "FILE0004.AVI"));
 }
 
 TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLetsThemGo) {

@@ -63,6 +63,7 @@
 #include "telemetry.h"
 #include "telemetryfile.h"
 #include "testsupport.h"
+#include "uimessagebox.h"
 #include "windowlayout.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -511,9 +512,22 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     }
 
     const fs::path backup = test::FreshFolder("backup");
-    m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(backup.string()));
-    Click(StringId::SaveAsTip);
-    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    const QString backupPath = QString::fromStdString(backup.string());
+    m_answers.folder = QUrl::fromLocalFile(backupPath);
+    {
+        // Every copy verified: the offer to delete them from the card, kept
+        // for later here.
+        const ScopedMessageBoxAnswerer shown(nullptr);
+        bool offered = false;
+        test::WhenShown<QMessageBox>([&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), FormatUiString(StringId::DeleteBackedUpOffer, {3}, backupPath));
+            offered = true;
+            QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        Click(StringId::SaveAsTip);
+        ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+        EXPECT_TRUE(offered);
+    }
     EXPECT_TRUE(m_answers.boxes.empty()) << m_answers.boxes.front().text.toStdString();
     EXPECT_FALSE(Player().IsPlaying()) << "SAVE stops playback first";
     const auto backedUp = [&] {
@@ -524,25 +538,29 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     backedUp();
     std::size_t copied = 0;
     for (const auto& entry : fs::recursive_directory_iterator(backup)) {
-        copied += entry.is_regular_file() ? 1 : 0;
+        copied += entry.path().extension() == ".AVI" ? 1 : 0;
     }
     EXPECT_EQ(copied, run.size()) << "only the ticked run";
 
-    const auto deleteAnsweringTheRealBox = [&] {
+    // The question tells what the backup still holds of the ticked run.
+    const auto deleteAnsweringTheRealBox = [&](int backedUp, int ticked) {
         const ScopedMessageBoxAnswerer shown(nullptr);
         bool asked = false;
         test::WhenShown<QMessageBox>([&](QMessageBox& box) {
-            EXPECT_EQ(box.text(), LoadUiString(StringId::DeleteQuestion));
+            EXPECT_EQ(box.text(),
+                      LoadUiString(StringId::DeleteQuestion) + u"\n\n"_s +
+                          FormatUiString(StringId::BackedUpNote, {backedUp, ticked}, backupPath));
             test::KeepScreenshot(box.grab().toImage(), u"journey-b-delete-question"_s);
             asked = true;
             QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
         });
         Click(StringId::DeleteTip);
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
         EXPECT_TRUE(asked);
     };
     // The tick outlives SAVE: the run just backed up is the one to delete.
     ASSERT_TRUE(test::IsTicked(Runs(), 1));
-    deleteAnsweringTheRealBox();
+    deleteAnsweringTheRealBox(3, 3);
     EXPECT_TRUE(m_answers.boxes.empty()) << m_answers.boxes.front().text.toStdString();
     EXPECT_FALSE(fs::exists(m_card / "MOVIE" / "FILE0101.AVI"));
     EXPECT_FALSE(fs::exists(m_card / "MOVIE" / "FILE0103.AVI"));
@@ -558,7 +576,7 @@ TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     EXPECT_TRUE(test::IsWritable(m_card / "MOVIE" / "EVGS0102.AVI"));
     EXPECT_FALSE(test::IsWritable(m_card / "FILE0201.AVI")) << "only the ticked run";
     TickRun(1);
-    deleteAnsweringTheRealBox();
+    deleteAnsweringTheRealBox(1, 1);
     EXPECT_FALSE(fs::exists(m_card / "MOVIE" / "EVGS0102.AVI"));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"FILE0001.AVI", "FILE0002.AVI", "FILE0003.AVI",
                                                   "FILE0004.AVI", "FILE0201.AVI"}));

@@ -66,7 +66,10 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
-    expected.insert(Number(StringId::StopBackupQuestion));
+    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::BackedUpNote);
+         ++id) {
+        expected.insert(id);
+    }
     for (const LangId language : {kEnglishLangId, kJapanese}) {
         std::set<uint> found;
         for (uint id = 0; id < 0x10000; ++id) {

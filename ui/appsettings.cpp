@@ -175,6 +175,15 @@ bool AppSettings::SetLastFolder(QString& folder) const {
     return WriteString(u"UI", u"Folder", folder);
 }
 
+QString AppSettings::ReadBackupFolder() const {
+    const QString folder = ReadProfileString(m_iniPath, u"UI", u"BackupFolder", QString());
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool AppSettings::WriteBackupFolder(QStringView folder) const {
+    return WriteString(u"UI", u"BackupFolder", folder);
+}
+
 bool AppSettings::ReadSpeedInMph() const {
     return ReadInt(u"UI", u"SPEED_MPH", 0) == 1;
 }

@@ -74,6 +74,11 @@ public:
     // does not exist. False when the file could not be written.
     bool SetLastFolder(QString& folder) const;
 
+    // [UI] BackupFolder: where the last backup with a verified copy went,
+    // empty when that folder no longer exists.
+    QString ReadBackupFolder() const;
+    bool WriteBackupFolder(QStringView folder) const;
+
     // [UI] SPEED_MPH: 1 when the speed read-out shows miles per hour; any
     // other value, and a missing key, mean km/h.
     bool ReadSpeedInMph() const;

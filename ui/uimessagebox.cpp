@@ -17,16 +17,29 @@ MessageBoxAnswer ShowUiMessageBox(QWidget* parent, StringId textId, StringId cap
     return ShowMessageBox(parent, {text, LoadUiString(captionId), buttons, icon});
 }
 
-void ShowUiFailureReport(QWidget* parent, StringId textId, int count, QStringView firstPath) {
-    // The count first, then the path in the first "%s", which is not
-    // searched again: a "%d" in a file name stays as it is.
-    QString text = LoadUiString(textId).replace(QStringLiteral("%d"), QString::number(count));
-    const qsizetype placeholder = text.indexOf(u"%s");
-    if (placeholder >= 0) {
-        text.replace(placeholder, 2, firstPath.toString());
+QString FormatUiString(StringId textId, std::initializer_list<int> counts, QStringView path) {
+    QString text = LoadUiString(textId);
+    qsizetype from = 0;
+    for (const int count : counts) {
+        const qsizetype placeholder = text.indexOf(u"%d", from);
+        if (placeholder < 0) {
+            break;
+        }
+        const QString number = QString::number(count);
+        text.replace(placeholder, 2, number);
+        from = placeholder + number.size();
     }
-    ShowMessageBox(parent, {text, LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
-                            MessageBoxIcon::Exclamation});
+    const qsizetype placeholder = text.indexOf(u"%s", from);
+    if (placeholder >= 0) {
+        text.replace(placeholder, 2, path.toString());
+    }
+    return text;
+}
+
+void ShowUiFailureReport(QWidget* parent, StringId textId, int count, QStringView firstPath) {
+    ShowMessageBox(
+        parent, {FormatUiString(textId, {count}, firstPath), LoadUiString(StringId::WarningCaption),
+                 MessageBoxButtons::Ok, MessageBoxIcon::Exclamation});
 }
 
 }  // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QString>
 #include <QStringView>
 
@@ -16,6 +18,11 @@ MessageBoxAnswer ShowUiMessageBox(QWidget* parent, StringId textId, StringId cap
                                   MessageBoxButtons buttons = MessageBoxButtons::Ok,
                                   MessageBoxIcon icon = MessageBoxIcon::None,
                                   QStringView argument = {});
+
+// The string of the interface language with its "%d"s taken, in order, by
+// the counts and its first "%s" by the path. What is put in is not searched
+// again: a "%d" or "%s" in a file name stays as it is.
+QString FormatUiString(StringId textId, std::initializer_list<int> counts, QStringView path = {});
 
 // A warning that `count` files or folders failed: the text's "%d" takes the
 // count and its first "%s" the path of the first of them.
