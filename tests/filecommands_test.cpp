@@ -469,8 +469,7 @@ TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLet
     const fs::path card = MakeCard("delete-card");
     OpenCard(card);
     auto& runs = Child<QTreeView>("runList");
-    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       test::RowRect(runs, 1).center());
+    test::DoubleClickRow(runs, 1);
     ASSERT_EQ(CurrentName(), "FILE0005.AVI");
     TickRun(0);
 
@@ -510,8 +509,7 @@ TEST_F(FileCommandsTest, KmlGoesIntoGpsLogUnderTheDocumentsFolder) {
     const fs::path card = MakeCard("kml-card");
     OpenCard(card);
     auto& runs = Child<QTreeView>("runList");
-    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       test::RowRect(runs, 1).center());
+    test::DoubleClickRow(runs, 1);
 
     Click("kmlButton");
     const fs::path written = home / "Documents" / "GPSLOG" / "FILE0005_2012_05_01_11-00-00.KML";
@@ -586,8 +584,7 @@ TEST_F(FileCommandsTest, TheTopBarsMenuExportsTheCurrentRunAsGpxBesideTheKml) {
 
     // Run 1: the drive, ten seconds of fixes.
     auto& runs = Child<QTreeView>("runList");
-    QTest::mouseDClick(runs.viewport(), Qt::LeftButton, Qt::NoModifier,
-                       test::RowRect(runs, 1).center());
+    test::DoubleClickRow(runs, 1);
     ASSERT_EQ(CurrentName(), "FILE0005.AVI");
     m_boxes.clear();
     ChooseFromTopBarMenu(StringId::GpxExportItem);

@@ -149,9 +149,7 @@ protected:
     }
 
     void DoubleClickRow(const char* list, int row) {
-        auto& view = Child<QTreeView>(list);
-        const QRect rect = test::RowRect(view, row);
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        test::DoubleClickRow(Child<QTreeView>(list), row);
     }
 
     // Drags the position slider's thumb to a share of its channel.

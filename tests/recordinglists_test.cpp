@@ -230,7 +230,7 @@ TEST_F(CatalogListsTest, ColumnsFitTheirTextsAndAWidthTheUserDragsStays) {
     EXPECT_EQ(test::ElidedCells(m_recordings).size(), 8);
 }
 
-TEST_F(CatalogListsTest, DoubleClickAsksForTheRowOrMinusOneBelowTheRows) {
+TEST_F(CatalogListsTest, ADoubleClickOrEnterAsksForTheRowAndNothingElseDoes) {
     Show({600, 300}, {600, 300});
     ASSERT_EQ(m_catalog.FillFromFolder(MakeCard().string()), 1);
     QSignalSpy runSpy(&m_runs, &RunList::runActivated);
@@ -250,16 +250,16 @@ TEST_F(CatalogListsTest, DoubleClickAsksForTheRowOrMinusOneBelowTheRows) {
         // A single click selects and asks for nothing.
         QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
         EXPECT_EQ(target.spy->count(), 0);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowRows);
-        QTest::mouseDClick(viewport, Qt::RightButton, {}, second.center());
+        test::DoubleClickAt(*target.list, second.center());
+        test::DoubleClickAt(*target.list, belowRows);
+        test::DoubleClickAt(*target.list, second.center(), Qt::RightButton);
         // Enter asks for the current row, as a double click on it does.
         target.list->setCurrentIndex(target.list->model()->index(0, 2));
         QTest::keyClick(target.list, Qt::Key_Return);
-        ASSERT_EQ(target.spy->count(), 3);
+        // Below the rows and with the right button, nothing is asked for.
+        ASSERT_EQ(target.spy->count(), 2);
         EXPECT_EQ(target.spy->at(0).at(0).toInt(), 1);
-        EXPECT_EQ(target.spy->at(1).at(0).toInt(), -1);
-        EXPECT_EQ(target.spy->at(2).at(0).toInt(), 0);
+        EXPECT_EQ(target.spy->at(1).at(0).toInt(), 0);
     }
 }
 

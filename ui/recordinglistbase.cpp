@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -83,6 +82,16 @@ public:
         painter->restore();
     }
 
+    // A row plays on a double click or Enter, whatever the desktop's habit:
+    // a single click only makes it the selected one.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
 private:
     static inline const QColor kTickFrameColor{176, 176, 184};
     static inline const QColor kTickFillColor{24, 24, 26};
@@ -108,6 +117,10 @@ RecordingListBase::RecordingListBase(QWidget* parent) : QTreeView(parent) {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(palette);
     setStyle(new TickBoxStyle(this));
+    // The view's own activation: a double click on a row, or Enter on the
+    // current one. A double click on a tick box only ticks.
+    connect(this, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { Activate(index.row()); });
 }
 
 void RecordingListBase::ShowModel(RecordingListModel* model) {
@@ -205,23 +218,13 @@ void RecordingListBase::ScrollToRow(int row) {
 }
 
 void RecordingListBase::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton) {
-        return;
+    // The tree view would play a row on a double click of any button: only
+    // the left one plays, the others press as a single click would.
+    if (event->button() == Qt::LeftButton) {
+        QTreeView::mouseDoubleClickEvent(event);
+    } else {
+        QTreeView::mousePressEvent(event);
     }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    Activate(index.isValid() ? index.row() : -1);
-}
-
-void RecordingListBase::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QTreeView::keyPressEvent(event);
-        return;
-    }
-    // Taken here: passed on, it would press the window's default button too.
-    event->accept();
-    const QModelIndex index = currentIndex();
-    Activate(index.isValid() ? index.row() : -1);
 }
 
 }  // namespace tavrel

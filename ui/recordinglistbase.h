@@ -36,12 +36,10 @@ protected:
     // model's columns; the list shows the model from then on.
     void ShowModel(RecordingListModel* model);
 
-    // A double click on a row, or -1 on no row.
+    // A double click on a row, or Enter on the current one.
     virtual void Activate(int row) = 0;
 
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // Enter on the current row does what a double click on it does.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FitColumns();

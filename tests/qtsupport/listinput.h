@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeView>
 
 namespace tavrel::test {
@@ -25,6 +26,19 @@ inline bool IsTicked(const QAbstractItemView& list, int row) {
 
 inline QRect RowRect(const QAbstractItemView& list, int row) {
     return list.visualRect(list.model()->index(row, 0));
+}
+
+// A double click as the desktop delivers one: a click, then the second press
+// as a double click and its release. (QTest's double click alone lacks the
+// first click, which a view needs to know the row pressed.)
+inline void DoubleClickAt(QAbstractItemView& list, QPoint point,
+                          Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(list.viewport(), button, {}, point);
+    QTest::mouseDClick(list.viewport(), button, {}, point);
+}
+
+inline void DoubleClickRow(QAbstractItemView& list, int row) {
+    DoubleClickAt(list, RowRect(list, row).center());
 }
 
 // How the list's style lays a cell out to draw it.
