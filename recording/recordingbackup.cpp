@@ -7,6 +7,7 @@
 
 #include "directorypath.h"
 #include "filecopy.h"
+#include "pendingfile.h"
 
 namespace tavrel {
 
@@ -68,7 +69,7 @@ void RecordingBackup::CopyTo(const std::string& destination) {
             MakeDirectoryPath(folder);
         }
         if (foldersUsed.insert(folder).second) {
-            RemoveStaleCopies(folder);
+            RemoveStalePendingFiles(folder);
         }
         // A file is never copied onto itself: that would be a question
         // whose only safe answer is no.
