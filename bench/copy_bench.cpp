@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "coldrun.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "samplegen.h"
@@ -37,48 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tavrel;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kRecordings = 20;
-
-// One run of consecutive recordings, written once and kept for later runs.
-void WriteRunOnce(const fs::path& folder) {
-    if (fs::exists(folder / "DONE")) {
-        return;
-    }
-    fs::create_directories(folder);
-    for (int i = 0; i < kRecordings; ++i) {
-        samplegen::DriveSpec drive;
-        drive.driveStart = {2012, 5, 1, 10, 0, 0};
-        drive.driveOffsetSeconds = 60 * i;
-        drive.width = 640;
-        drive.height = 480;
-        drive.framesPerSecond = 10;
-        drive.routeSeed = static_cast<std::uint32_t>(i + 1);
-        char name[32];
-        std::snprintf(name, sizeof name, "FILE%04d.AVI", i + 1);
-        samplegen::WriteFile(
-            folder / name,
-            samplegen::BuildRecording(samplegen::MakeDrivingRecording(drive)).Serialize());
-        std::fprintf(stderr, "\rwriting recordings: %d of %d", i + 1, kRecordings);
-    }
-    std::fprintf(stderr, "\n");
-    std::ofstream(folder / "DONE") << "ok\n";
-}
-
-bool DropPageCache() {
-    std::system("sync");
-    std::ofstream drop("/proc/sys/vm/drop_caches");
-    drop << "3\n";
-    drop.flush();
-    return drop.good();
-}
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using namespace tavrel::bench;
 
 // The hashing speed `openssl speed` reports for 8 MB blocks, in MB/s.
 double OpensslSha256MBps() {
@@ -142,19 +102,6 @@ double BackupPeakMB(const fs::path& source, const fs::path& destination) {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-struct Figures {
-    std::vector<double> values;  // seconds, or MB/s
-
-    double Median() const {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-    double Min() const { return *std::min_element(values.begin(), values.end()); }
-    double Max() const { return *std::max_element(values.begin(), values.end()); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +109,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const fs::path source = scratch / "card";
     const fs::path destination = scratch / "backup";
-    WriteRunOnce(source);
+    WriteCopyRunOnce(source);
 
     std::uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(source)) {
@@ -241,13 +188,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d recordings, %.0f MB, %d runs, %s page cache\n", kRecordings,
                 static_cast<double>(bytes) / 1e6, runs, cold ? "cold" : "warm");
-    const auto row = [](const char* name, const Figures& figures) {
-        std::printf("%-22s median %6.2f s  range %6.2f .. %6.2f s\n", name, figures.Median(),
-                    figures.Min(), figures.Max());
-    };
-    row("viewer (verified SAVE)", viewer);
-    row("cp -r", plainCp);
-    row("cp -r; sync", cpAndSync);
+    PrintRow("viewer (verified SAVE)", viewer);
+    PrintRow("cp -r", plainCp);
+    PrintRow("cp -r; sync", cpAndSync);
     std::printf("ratio viewer / cp -r:        %.2f\n", viewer.Median() / plainCp.Median());
     std::printf("ratio viewer / cp -r; sync:  %.2f\n", viewer.Median() / cpAndSync.Median());
     const auto speed = [](const char* name, const Figures& figures) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <span>
 
 #include "byteorder.h"
@@ -39,6 +40,9 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
     m_timeKnown = false;
     m_moviOverrun = false;
     m_walkEnded = false;
+    m_microsecondsPerFrame = 0;
+    m_headerFrames = 0;
+    m_openDmlFrames.reset();
     try {
         if (!m_file.Open(path)) {
             return -1;
@@ -54,6 +58,7 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
         m_info.fileSize = m_file.Length();
         Walk();
         m_file.Close();
+        SettleLength();
     } catch (...) {
         // File errors, unrepresentable dates and anything else raised in the
         // walk make the file unusable; nothing leaves the reader.
@@ -74,7 +79,7 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
     return 0;
 }
 
-const std::array<AviRecordingReader::Handler, 11> AviRecordingReader::kHandlers = {{
+const std::array<AviRecordingReader::Handler, 13> AviRecordingReader::kHandlers = {{
     {FourCC("gps0"), &AviRecordingReader::ReadGpsChunk},
     {FourCC("gsen"), &AviRecordingReader::ReadGSensorChunk},
     {FourCC("gpsa"), &AviRecordingReader::ReadRateChunk},
@@ -86,6 +91,8 @@ const std::array<AviRecordingReader::Handler, 11> AviRecordingReader::kHandlers 
     {FourCC("avih"), &AviRecordingReader::ReadMainHeader},
     {FourCC("strh"), &AviRecordingReader::ReadStreamHeader},
     {FourCC("LIST"), &AviRecordingReader::ReadList},
+    {FourCC("RIFF"), &AviRecordingReader::ReadList},
+    {FourCC("dmlh"), &AviRecordingReader::ReadOpenDmlHeader},
 }};
 
 const AviRecordingReader::Handler* AviRecordingReader::HandlerOf(std::uint32_t id) {
@@ -227,12 +234,33 @@ void AviRecordingReader::ReadMainHeader(std::uint32_t) {
     const std::uint32_t size = ReadWord();
     std::array<std::uint8_t, kMainHeaderBytes> header{};
     ReadBlock(header.data(), header.size(), size);
-    // Multiplied in 32 bits as the camera's players do: the product wraps
-    // above 4,294,967,295 microseconds (about 71.6 minutes).
-    const std::uint32_t microsecondsPerFrame = ReadLe32(header.data());
-    const std::uint32_t totalFrames = ReadLe32(header.data() + 16);
-    const std::uint32_t lengthUs = totalFrames * microsecondsPerFrame;
-    m_info.lengthMs = lengthUs / 1000;
+    m_microsecondsPerFrame = ReadLe32(header.data());
+    m_headerFrames = ReadLe32(header.data() + 16);
+}
+
+void AviRecordingReader::ReadOpenDmlHeader(std::uint32_t) {
+    const std::uint32_t size = ReadWord();
+    const std::uint64_t payloadEnd = m_position + size;
+    if (size >= 4) {
+        m_openDmlFrames = ReadWordAt(m_position);
+    }
+    m_position = payloadEnd;
+}
+
+void AviRecordingReader::SettleLength() {
+    std::uint64_t lengthUs = 0;
+    if (m_openDmlFrames) {
+        // A file of several RIFF parts counts its frames here, and may run
+        // for hours: the product takes 64 bits.
+        lengthUs = std::uint64_t{*m_openDmlFrames} * m_microsecondsPerFrame;
+    } else {
+        // A camera file: multiplied in 32 bits as the camera's players do,
+        // so the product wraps above 4,294,967,295 microseconds (about 71.6
+        // minutes) and the viewer shows the length they do.
+        lengthUs = static_cast<std::uint32_t>(m_headerFrames * m_microsecondsPerFrame);
+    }
+    m_info.lengthMs = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(lengthUs / 1000, std::numeric_limits<std::uint32_t>::max()));
     m_info.lengthSeconds = m_info.lengthMs / 1000;
 }
 
@@ -267,8 +295,10 @@ void AviRecordingReader::ReadList(std::uint32_t) {
             m_moviOverrun = true;
         }
     } else if (listType == FourCC("hdrl") || listType == FourCC("strl") ||
-               listType == FourCC("avih")) {
-        // The walk goes on inside these lists.
+               listType == FourCC("avih") || listType == FourCC("odml") ||
+               listType == FourCC("AVIX")) {
+        // The walk goes on inside these lists, and inside the further RIFF
+        // parts of a file larger than one RIFF part holds.
     } else {
         m_position = listEnd;
     }

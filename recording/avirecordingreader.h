@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "recordinginfo.h"
 #include "windowedfile.h"
@@ -39,7 +40,7 @@ private:
         std::uint32_t id;
         void (AviRecordingReader::*read)(std::uint32_t id);
     };
-    static const std::array<Handler, 11> kHandlers;
+    static const std::array<Handler, 13> kHandlers;
     static const Handler* HandlerOf(std::uint32_t id);
 
     void Walk();
@@ -51,6 +52,10 @@ private:
     void ReadIditChunk(std::uint32_t id);
     void SkipChunk(std::uint32_t id);
     void ReadMainHeader(std::uint32_t id);
+    void ReadOpenDmlHeader(std::uint32_t id);
+    // The length from the frame count and the frame duration, once the
+    // walk has met every header that may give them.
+    void SettleLength();
     void ReadStreamHeader(std::uint32_t id);
     void ReadList(std::uint32_t id);
 
@@ -66,6 +71,10 @@ private:
     bool m_timeKnown = false;
     bool m_moviOverrun = false;
     bool m_walkEnded = false;
+    std::uint32_t m_microsecondsPerFrame = 0;
+    std::uint32_t m_headerFrames = 0;
+    // The frame count of the whole file from its OpenDML header, when it has one.
+    std::optional<std::uint32_t> m_openDmlFrames;
 };
 
 }  // namespace tavrel

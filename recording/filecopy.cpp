@@ -1,8 +1,6 @@
 #include "filecopy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <random>
 
+#include "pendingfile.h"
 #include "posixfile.h"
 #include "sha256hasher.h"
 
@@ -20,40 +18,9 @@ namespace tavrel {
 
 namespace {
 
-// Hidden, so that a folder scan never lists a copy still under way.
-constexpr char kTemporaryPrefix[] = ".tavrel-copy-";
-constexpr std::size_t kTemporarySuffixLength = 6;
 // Each piece is handed to the disk as soon as it is written, so that the
 // final flush waits for the last piece only.
 constexpr std::size_t kPieceBytes = 8 << 20;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    void Reset(int fd) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = fd;
-    }
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // Pieces are aligned for direct I/O, which reads into memory aligned to the
 // disk's blocks.
@@ -182,46 +149,6 @@ bool ReadBackAndHash(int copy, off_t copied, char* piece, Sha256Hasher& hasher,
 
 BeforeReadBack g_beforeReadBack = nullptr;
 
-std::string TemporaryName(const std::string& folder) {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-    std::string name = folder + kTemporaryPrefix;
-    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) {
-        name += kLetters[letter(random)];
-    }
-    return name;
-}
-
-// Gives an unnamed file a hidden name of its own in folder; empty when it
-// could not be named.
-std::string NameUnnamedFile(int fd, const std::string& folder) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TemporaryName(folder);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return name;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    return {};
-}
-
-// The new name of a file is only safe once its folder is flushed too.
-bool SyncFolder(const std::string& folder) {
-    FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return handle.Get() >= 0 && ::fsync(handle.Get()) == 0;
-}
-
-bool IsTemporaryName(const char* name) {
-    const std::size_t prefixLength = sizeof kTemporaryPrefix - 1;
-    return std::strncmp(name, kTemporaryPrefix, prefixLength) == 0 &&
-           std::strlen(name) == prefixLength + kTemporarySuffixLength;
-}
-
 }  // namespace
 
 void SetBeforeReadBack(BeforeReadBack hook) {
@@ -240,19 +167,12 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
     result.source = IdentityOf(status);
     const std::string folder = FolderOf(destination);
     // Read as well as written: the copy is read back through the same file.
-    FileDescriptor to(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     std::string temporary;
+    FileDescriptor to(CreatePendingFile(folder, 0600, temporary));
     if (to.Get() < 0) {
-        temporary = folder + kTemporaryPrefix + std::string(kTemporarySuffixLength, 'X');
-        to.Reset(::mkostemp(temporary.data(), O_CLOEXEC));
-        if (to.Get() < 0) {
-            result.failure = CopyFailure::CannotWrite;
-            return result;
-        }
+        result.failure = CopyFailure::CannotWrite;
+        return result;
     }
-    // Held while this copy lives, so that a clear-up can tell a copy under
-    // way from one that was killed.
-    ::flock(to.Get(), LOCK_EX);
     const timespec times[2] = {status.st_atim, status.st_mtim};
     const Piece piece = NewPiece();
     Sha256Hasher hasher;
@@ -367,28 +287,6 @@ const char* DescribeCopyFailure(CopyFailure failure) {
             return "stopped";
     }
     return "";
-}
-
-void RemoveStaleCopies(const std::string& folder) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return;
-    }
-    const int folderFd = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!IsTemporaryName(entry->d_name)) {
-            continue;
-        }
-        FileDescriptor stale(
-            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status {};
-        // A copy still under way holds its lock.
-        if (stale.Get() >= 0 && ::fstat(stale.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
-            ::flock(stale.Get(), LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(folderFd, entry->d_name, 0);
-        }
-    }
-    ::closedir(listing);
 }
 
 }  // namespace tavrel

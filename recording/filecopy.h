@@ -54,7 +54,7 @@ using CopyProgress = std::function<bool(std::uint64_t workBytes)>;
 // already there. The copy is written into an unnamed file of the
 // destination's folder where the file system has them, so a copy killed
 // half-way leaves nothing behind; elsewhere (FAT, as on SD cards and USB
-// sticks) into a hidden temporary file that RemoveStaleCopies clears up.
+// sticks) into a hidden temporary file that RemoveStalePendingFiles clears up.
 // Permission bits and modification time come along (a backed-up event
 // recording stays locked and keeps its time). Only a regular file is
 // copied, and a link is never followed: anything else, or a file swapped for
@@ -79,9 +79,5 @@ bool IdentifyFile(const std::string& path, FileIdentity* identity);
 // it was read; false when it is not a regular file (a link is not
 // followed), cannot be read or changed while it was read.
 bool HashFile(const std::string& path, std::string* sha256, FileIdentity* identity);
-
-// Removes the hidden temporary files that copies killed half-way left in
-// folder; those of a copy still under way elsewhere are kept.
-void RemoveStaleCopies(const std::string& folder);
 
 }  // namespace tavrel

@@ -9,6 +9,7 @@
 #include "backupinfo.h"
 #include "backupmanifest.h"
 #include "directorypath.h"
+#include "pendingfile.h"
 #include "posixfile.h"
 
 namespace tavrel {
@@ -70,7 +71,7 @@ void RecordingBackup::CopyTo(const std::string& destination) {
                 if (!IsFolder(folder)) {
                     MakeDirectoryPath(folder);
                 }
-                RemoveStaleCopies(folder);
+                RemoveStalePendingFiles(folder);
             }
             CopyOne(item, destination, bytesBefore, totalBytes);
             if (m_stopped) {

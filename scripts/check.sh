@@ -39,18 +39,18 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
 
-echo "== fuzzing the recording reader and telemetry export, ${fuzz_seconds} s each"
+echo "== fuzzing the recording reader, telemetry export and joining, ${fuzz_seconds} s each"
 configure build-fuzz clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON -DTAVREL_CORE_ONLY=ON -DTAVREL_BUILD_TESTS=OFF \
   -DTAVREL_BUILD_BENCH=OFF
-cmake --build build-fuzz --target fuzz_readrecording fuzz_telemetry fuzz_seeds
+cmake --build build-fuzz --target fuzz_readrecording fuzz_telemetry fuzz_join fuzz_seeds
 mkdir -p build-fuzz/findings
 # The targets write their scratch files at every run, and the exports are
 # flushed to disk: in memory, where there is such a file system, that costs
 # nothing and leaves nothing behind.
 scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in fuzz_readrecording fuzz_telemetry; do
+for target in fuzz_readrecording fuzz_telemetry fuzz_join; do
   corpus=build-fuzz/corpus-$target
   rm -rf "$corpus" && mkdir -p "$corpus"
   build-fuzz/fuzz/fuzz_seeds "$corpus"

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -565,6 +566,8 @@ TEST(Cli, ExitStatusTellsUsageAndMissingFolderApart) {
     EXPECT_EQ(RunCli("gpx folder").status, 2);
     EXPECT_EQ(RunCli("track a b").status, 2);
     EXPECT_EQ(RunCli("track --unknown a").status, 2);
+    EXPECT_EQ(RunCli("join").status, 2);
+    EXPECT_EQ(RunCli("cut").status, 2);
     EXPECT_EQ(RunCli("scan " + Quoted(test::FreshFolder("cli-missing") / "none")).status, 1);
 }
 
@@ -721,6 +724,149 @@ TEST(Cli, AListingThatBreaksOffPartWayIsAFailure) {
         "backup " + Quoted(card) + " --to " + Quoted(card.string() + "-dest"), failing, true);
     EXPECT_EQ(backup.status, 1);
     EXPECT_NE(backup.out.find("cannot list folder"), std::string::npos) << backup.out;
+}
+
+// A run of three consecutive recordings of a drive with GPS and G-sensor
+// data, and a recording that does not belong to it.
+fs::path JoinCard() {
+    const fs::path card = test::FreshFolder("cli-join");
+    for (int i = 0; i < 3; ++i) {
+        samplegen::DriveSpec drive;
+        drive.driveStart = {2012, 5, 1, 10, 0, 0};
+        drive.driveOffsetSeconds = 4 * i;
+        drive.seconds = 4;
+        drive.width = 160;
+        drive.height = 120;
+        drive.framesPerSecond = 2;
+        drive.gpsRecordsPerSecond = 2;
+        test::WriteRecording(card / ("FILE000" + std::to_string(i + 1) + ".AVI"),
+                             samplegen::BuildRecording(samplegen::MakeDrivingRecording(drive)));
+    }
+    test::WriteRecording(card / "FILE0009.AVI",
+                         samplegen::BuildRecording(test::ShortRecording(3, {2012, 5, 2, 9, 0, 0})));
+    return card;
+}
+
+// The CSV rows of `track` without their time column, which counts from the
+// start of each file.
+std::string TrackRows(const std::string& file, const std::string& options = {}) {
+    const std::string csv = RunCli("track " + options + " " + file).out;
+    std::string rows;
+    std::istringstream lines(csv.substr(csv.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        rows += line.substr(line.find(',') + 1) + "\n";
+    }
+    return rows;
+}
+
+TEST(Cli, JoinWritesARunAsOneRecordingWithItsWholeTrack) {
+    const fs::path card = JoinCard();
+    const fs::path out = test::FreshFolder("cli-join-out");
+    const RunResult joined =
+        RunCli("join " + Quoted(card) + " --run 0 -o " + Quoted(out / "run.avi"));
+    ASSERT_EQ(joined.status, 0);
+    EXPECT_EQ(joined.out, (out / "run.avi").string() + "\n");
+
+    const json info = json::parse(RunCli("info " + Quoted(out / "run.avi")).out);
+    const json first = json::parse(RunCli("info " + Quoted(card / "FILE0001.AVI")).out);
+    EXPECT_EQ(info["usable"], true);
+    EXPECT_EQ(info["lengthMs"], 12000);
+    EXPECT_EQ(info["startTime"], first["startTime"]);
+    for (const std::string options : {"", "--gsensor"}) {
+        SCOPED_TRACE(options);
+        std::string parts;
+        for (const char* name : {"FILE0001.AVI", "FILE0002.AVI", "FILE0003.AVI"}) {
+            parts += TrackRows(Quoted(card / name), options);
+        }
+        EXPECT_EQ(TrackRows(Quoted(out / "run.avi"), options), parts);
+        EXPECT_EQ(Count(parts, "\n"), options.empty() ? 24 : 120);
+    }
+
+    // The files named in order make the same file.
+    const RunResult named =
+        RunCli("join " + Quoted(card / "FILE0001.AVI") + " " + Quoted(card / "FILE0002.AVI") + " " +
+               Quoted(card / "FILE0003.AVI") + " -o " + Quoted(out / "named.avi"));
+    ASSERT_EQ(named.status, 0);
+    EXPECT_EQ(test::ReadFileBytes(out / "named.avi"), test::ReadFileBytes(out / "run.avi"));
+
+    const RunResult cut =
+        RunCli("cut " + Quoted(card) + " --run 0 --from 3 --to 9.5 -o " + Quoted(out / "cut.avi"));
+    ASSERT_EQ(cut.status, 0);
+    const json cutInfo = json::parse(RunCli("info " + Quoted(out / "cut.avi")).out);
+    EXPECT_EQ(cutInfo["lengthMs"], 6500);
+    EXPECT_EQ(cutInfo["startTime"], first["startTime"].get<std::int64_t>() + 3);
+}
+
+TEST(Cli, JoinAndCutFailuresLeaveNoFile) {
+    const fs::path card = JoinCard();
+    const fs::path out = test::FreshFolder("cli-join-fail");
+    const std::string target = Quoted(out / "out.avi");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string error;  // the start of the message on standard error
+    };
+    const std::vector<Case> cases = {
+        {"join " + Quoted(card) + " --run 0", 2, "usage:"},
+        {"join -o " + target, 2, "usage:"},
+        {"join " + Quoted(card) + " --run x -o " + target, 2, "usage:"},
+        {"cut " + Quoted(card) + " --run 0 --from 5 --to 2 -o " + target, 2, "usage:"},
+        {"cut " + Quoted(card) + " --run 0 --from -1 --to 2 -o " + target, 2, "usage:"},
+        {"cut " + Quoted(card) + " --run 0 --to 2 -o " + target, 2, "usage:"},
+        {"join " + Quoted(card) + " --run 7 -o " + target, 1, "tavrel-cli: no run 7 in "},
+        {"cut " + Quoted(card) + " --run 0 --from 20 --to 30 -o " + target, 1,
+         "tavrel-cli: the span holds no frame of the run"},
+        {"join " + Quoted(card / "FILE0001.AVI") + " " + Quoted(card / "FILE0009.AVI") + " -o " +
+             target,
+         1, "tavrel-cli: " + (card / "FILE0009.AVI").string() + " does not match "},
+        {"join " + Quoted(card / "FILE0001.AVI") + " -o " + Quoted(card / "FILE0002.AVI"), 1,
+         "tavrel-cli: will not write over "},
+    };
+    const std::string before = test::ReadFileBytes(card / "FILE0002.AVI");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = RunCli(c.arguments, {}, true);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out.substr(0, c.error.size()), c.error);
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+    EXPECT_EQ(test::ReadFileBytes(card / "FILE0002.AVI"), before);
+}
+
+// A join killed half-way leaves nothing under any name: the file has none
+// until it is whole.
+TEST(Cli, AJoinKilledHalfWayLeavesNothing) {
+    const fs::path card = JoinCard();
+    const fs::path out = test::FreshFolder("cli-join-kill");
+    // Enough copies of a recording that the first progress report comes
+    // long before the end.
+    std::string parts;
+    for (int i = 0; i < 400; ++i) {
+        parts += " " + Quoted(card / "FILE0001.AVI");
+    }
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], 2);
+        ::close(pipeEnds[0]);
+        ::execl("/bin/sh", "sh", "-c",
+                (std::string("exec ") + TAVREL_CLI + " join" + parts + " -o " +
+                 Quoted(out / "joined.avi"))
+                    .c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char first = 0;
+    const bool reported = ::read(pipeEnds[0], &first, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeEnds[0]);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_empty(out));
 }
 
 }  // namespace

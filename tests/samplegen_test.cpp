@@ -100,26 +100,6 @@ Bytes ReadAll(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.output.append(buffer.data(), n);
-    }
-    result.status = ::pclose(pipe);
-    return result;
-}
-
 // ---- telemetry helpers ----
 
 double Degrees(double raw) {
@@ -502,7 +482,8 @@ TEST(BuildRecording, LaysOutTheCameraChunks) {
 }
 
 TEST(BuildRecording, FfmpegDecodesItWithoutComplaint) {
-    if (RunCommand("ffmpeg -version").status != 0 || RunCommand("ffprobe -version").status != 0) {
+    if (tavrel::test::RunCommand("ffmpeg -version").status != 0 ||
+        tavrel::test::RunCommand("ffprobe -version").status != 0) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
     struct Case {
@@ -529,18 +510,18 @@ TEST(BuildRecording, FfmpegDecodesItWithoutComplaint) {
         sg::WriteFile(file, sg::BuildRecording(recording).Serialize());
         const std::string quoted = "'" + file.string() + "'";
 
-        const CommandResult decode =
-            RunCommand("ffmpeg -nostdin -v error -i " + quoted + " -f null -");
+        const tavrel::test::CommandResult decode =
+            tavrel::test::RunCommand("ffmpeg -nostdin -v error -i " + quoted + " -f null -");
         EXPECT_EQ(decode.status, 0);
         EXPECT_EQ(decode.output, "");
 
-        const CommandResult streams =
-            RunCommand("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + quoted);
+        const tavrel::test::CommandResult streams = tavrel::test::RunCommand(
+            "ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + quoted);
         std::string types = streams.output;
         std::replace(types.begin(), types.end(), '\n', ',');
         EXPECT_EQ(types, c.streams);
         if (c.video) {
-            const CommandResult video = RunCommand(
+            const tavrel::test::CommandResult video = tavrel::test::RunCommand(
                 "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                 "stream=nb_read_frames,width,height -of csv=p=0 " +
                 quoted);

@@ -27,6 +27,13 @@ void MakeReadOnly(const std::filesystem::path& path);
 // Whether the owner may write the file, which MakeReadOnly takes away.
 bool IsWritable(const std::filesystem::path& path);
 
+struct CommandResult {
+    int status = -1;     // as pclose gives it
+    std::string output;  // standard output and error together
+};
+// Runs a shell command and collects what it prints.
+CommandResult RunCommand(const std::string& command);
+
 // A file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,17 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 using Arguments = std::vector<std::string>;
+
+// Options of the form "--name VALUE" and bare flags, among the positional
+// arguments.
+struct ParsedArguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+};
+// Nothing when an option is unknown or lacks its value.
+std::optional<ParsedArguments> Parse(const Arguments& arguments,
+                                     const std::vector<std::string>& valueOptions,
+                                     const std::vector<std::string>& flags);
 
 // Prints the usage text on standard error and returns kExitUsage.
 int Usage();
@@ -29,5 +42,7 @@ int RunGpx(const Arguments& arguments);
 int RunTrack(const Arguments& arguments);
 int RunBackup(const Arguments& arguments);
 int RunVerify(const Arguments& arguments);
+int RunJoin(const Arguments& arguments);
+int RunCut(const Arguments& arguments);
 
 }  // namespace tavrel::cli

@@ -26,38 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Options of the form "--name VALUE" and bare flags, after the positional
-// arguments. Nothing when an option is unknown or lacks its value.
-struct ParsedArguments {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
-};
-
-std::optional<ParsedArguments> Parse(const Arguments& arguments,
-                                     const std::vector<std::string>& valueOptions,
-                                     const std::vector<std::string>& flags) {
-    const auto contains = [](const std::vector<std::string>& list, const std::string& item) {
-        return std::find(list.begin(), list.end(), item) != list.end();
-    };
-    ParsedArguments parsed;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (contains(valueOptions, argument)) {
-            if (i + 1 == arguments.size()) {
-                return std::nullopt;
-            }
-            parsed.options[argument] = arguments[++i];
-        } else if (contains(flags, argument)) {
-            parsed.options[argument] = "";
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            return std::nullopt;
-        } else {
-            parsed.positional.push_back(argument);
-        }
-    }
-    return parsed;
-}
-
 // True when `path` is absent or an earlier export of ours, which the new one
 // may take the place of.
 bool MayWriteOver(const fs::path& path) {

@@ -22,7 +22,7 @@ constexpr int kJpegQuality = 85;
 void CheckRecording(const RecordingRecipe& recording) {
     if (recording.width <= 0 || recording.height <= 0 || recording.width > 8192 ||
         recording.height > 8192 || recording.framesPerSecond <= 0 || recording.frameCount < 0 ||
-        recording.audioSampleRate <= 0) {
+        recording.audioSampleRate <= 0 || recording.keyFrameInterval <= 0) {
         throw std::invalid_argument("recording needs a positive picture size and rates");
     }
 }
@@ -299,20 +299,22 @@ RiffNode AssembleRecording(const RecordingRecipe& recording, const EncodedMedia&
     std::vector<std::uint8_t> index;
     index.reserve(frameCount * streams * 16);
     std::uint32_t offset = 4;  // from the 'movi' list type
-    const auto add = [&](const std::string& id, const std::vector<std::uint8_t>& payload) {
+    const auto add = [&](const std::string& id, const std::vector<std::uint8_t>& payload,
+                         bool keyFrame) {
         movi.push_back(RiffNode::Chunk(id, payload));
         PutFourCc(index, id);
-        PutU32(index, kAviifKeyframe);
+        PutU32(index, keyFrame ? kAviifKeyframe : 0);
         PutU32(index, offset);
         PutU32(index, static_cast<std::uint32_t>(payload.size()));
         offset += 8 + static_cast<std::uint32_t>(payload.size());
     };
     for (std::size_t i = 0; i < frameCount; ++i) {
         if (recording.withVideo) {
-            add(videoId, media.frames[i]);
+            add(videoId, media.frames[i],
+                i % static_cast<std::size_t>(recording.keyFrameInterval) == 0);
         }
         if (recording.withAudio) {
-            add(audioId, media.audio[i]);
+            add(audioId, media.audio[i], true);
         }
     }
 

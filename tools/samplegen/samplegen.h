@@ -55,6 +55,9 @@ struct RecordingRecipe {
     bool withVideo = true;
     bool withAudio = true;
     int audioSampleRate = 8000;  // 16-bit mono PCM
+    // The index marks every this many frames a key frame, as the index of a
+    // codec with frames between key frames does (the pictures stay JPEG).
+    int keyFrameInterval = 1;
 
     // Text of the IDIT chunk (written with a terminating zero); none: no IDIT.
     std::optional<std::string> iditText;

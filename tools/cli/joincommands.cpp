@@ -1,0 +1,129 @@
+// join and cut: a run of recordings as one recording, whole or in part.
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "commands.h"
+#include "recordingcatalog.h"
+#include "recordingjoiner.h"
+
+namespace tavrel::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seconds as given on the command line, in milliseconds; nothing for a
+// text that is not a number of seconds from 0 on.
+std::optional<std::uint64_t> ParseSecondsAsMs(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(std::llround(seconds * 1000));
+}
+
+std::optional<int> ParseRunNumber(const std::string& text) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || number < 0 || number > 1000000) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
+}
+
+// The recordings of run `number` of a folder as the viewer groups them;
+// false, after saying why, when there is no such run.
+bool RunRecordings(const std::string& folder, int number, std::vector<std::string>& parts) {
+    RecordingCatalog catalog;
+    const int found = catalog.FillFromFolder(folder);
+    if (!catalog.UnreadableFolders().empty()) {
+        Fail("cannot list folder: " + catalog.UnreadableFolders().front());
+        return false;
+    }
+    if (found == 0) {
+        Fail("no recordings in " + folder);
+        return false;
+    }
+    for (const RecordingGroup& group : catalog.Groups()) {
+        if (group.number == number) {
+            for (int i = group.first; i < group.first + group.count; ++i) {
+                parts.push_back(catalog.PathOf(i));
+            }
+            return true;
+        }
+    }
+    Fail("no run " + std::to_string(number) + " in " + folder + " (see tavrel-cli scan)");
+    return false;
+}
+
+// Runs the join with its progress on standard error and prints the path
+// written.
+int Join(const JoinRequest& request) {
+    int shownPercent = -1;
+    const JoinResult result = JoinRecordings(request, [&](const JoinProgress& progress) {
+        const int percent = progress.totalBytes == 0
+                                ? 100
+                                : static_cast<int>(progress.doneBytes * 100 / progress.totalBytes);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            std::cerr << "\rwriting " << request.output << ": " << percent << "%" << std::flush;
+        }
+    });
+    if (shownPercent >= 0) {
+        std::cerr << '\n';
+    }
+    if (!result.ok) {
+        return Fail(result.error);
+    }
+    std::cout << request.output << '\n';
+    return FinishOutput();
+}
+
+}  // namespace
+
+int RunJoin(const Arguments& arguments) {
+    const auto parsed = Parse(arguments, {"--run", "-o"}, {});
+    if (!parsed || parsed->positional.empty() || parsed->options.count("-o") == 0) {
+        return Usage();
+    }
+    JoinRequest request;
+    request.output = parsed->options.at("-o");
+    if (parsed->options.count("--run") != 0) {
+        const std::optional<int> run = ParseRunNumber(parsed->options.at("--run"));
+        if (!run || parsed->positional.size() != 1) {
+            return Usage();
+        }
+        if (!RunRecordings(parsed->positional[0], *run, request.parts)) {
+            return kExitFailure;
+        }
+    } else {
+        request.parts = parsed->positional;
+    }
+    return Join(request);
+}
+
+int RunCut(const Arguments& arguments) {
+    const auto parsed = Parse(arguments, {"--run", "--from", "--to", "-o"}, {});
+    if (!parsed || parsed->positional.size() != 1 || parsed->options.size() != 4) {
+        return Usage();
+    }
+    const std::optional<int> run = ParseRunNumber(parsed->options.at("--run"));
+    const std::optional<std::uint64_t> fromMs = ParseSecondsAsMs(parsed->options.at("--from"));
+    const std::optional<std::uint64_t> toMs = ParseSecondsAsMs(parsed->options.at("--to"));
+    if (!run || !fromMs || !toMs || *toMs <= *fromMs) {
+        return Usage();
+    }
+    JoinRequest request;
+    request.output = parsed->options.at("-o");
+    request.span = RunSpan{*fromMs, *toMs};
+    if (!RunRecordings(parsed->positional[0], *run, request.parts)) {
+        return kExitFailure;
+    }
+    return Join(request);
+}
+
+}  // namespace tavrel::cli
