@@ -25,5 +25,7 @@ int RunScan(const Arguments& arguments);
 int RunKml(const Arguments& arguments);
 int RunGpx(const Arguments& arguments);
 int RunTrack(const Arguments& arguments);
+int RunStats(const Arguments& arguments);
+int RunEvents(const Arguments& arguments);
 
 }  // namespace tavrel::cli
