@@ -9,9 +9,14 @@
 #          otherwise the cold figures are left out and the report says so.
 #
 # Every figure is the median of RUNS runs with the lowest and highest beside
-# it. Then, for our scan: its system calls per recording by kind (strace -f
-# -c, every thread), and its peak memory (largest resident set) for COUNT and
-# twice COUNT recordings, with the growth per recording between the two.
+# it. The trip statistics and harsh events of the whole folder (tavrel-cli
+# stats and events) take their turns beside the bare scan, which their ratio
+# is given to. Then, for our scan: its system calls per recording by kind
+# (strace -f -c, every thread), the bytes it reads per recording (asked for
+# by its reads, and read from the disk with a cold cache), and its peak
+# memory (largest resident set) for COUNT and twice COUNT recordings, with
+# the growth per recording between the two; the same memory figures for
+# events.
 #
 # usage: bench/scan_bench.sh [BUILD_DIR] [COUNT] [RUNS]
 #   TAVREL_BASELINE_CLI=/path/to/tavrel-cli  times another build of the tool
@@ -59,8 +64,9 @@ drop_caches() {
   echo 3 >/proc/sys/vm/drop_caches
 }
 
-names=("catalog" "mediainfo" "exiftool -fast2")
-commands=("$cli scan $folder" "mediainfo --Output=JSON $folder" "exiftool -fast2 -r -json -ext AVI $folder")
+names=("catalog" "stats" "events" "mediainfo" "exiftool -fast2")
+commands=("$cli scan $folder" "$cli stats $folder" "$cli events $folder"
+  "mediainfo --Output=JSON $folder" "exiftool -fast2 -r -json -ext AVI $folder")
 if [ -n "$baseline" ]; then
   names+=("baseline catalog")
   commands+=("$baseline scan $folder")
@@ -89,13 +95,35 @@ for mode in "${modes[@]}"; do
   done
 done
 
-# Peak memory of our scan, warm, for COUNT and twice COUNT recordings.
-for n in "$count" $((2 * count)); do
-  for run in $(seq "$runs"); do
-    kb=$(/usr/bin/time -f %M "$cli" scan "$(folder_of "$n")" 2>&1 >/dev/null | tail -1)
-    printf 'memory\t%s\t%s\n' "$n" "$kb" >>"$samples"
+# Peak memory of our scan and of events, warm, for COUNT and twice COUNT
+# recordings.
+for command in scan events; do
+  for n in "$count" $((2 * count)); do
+    for run in $(seq "$runs"); do
+      kb=$(/usr/bin/time -f %M "$cli" "$command" "$(folder_of "$n")" 2>&1 >/dev/null | tail -1)
+      printf 'memory\t%s %s\t%s\n' "$command" "$n" "$kb" >>"$samples"
+    done
   done
 done
+
+# Bytes per recording: what the scan's reads ask for (strace of pread64, the
+# only call the reader reads with), and, cold, what the disk delivered to it
+# (the block input the kernel counts for the process, read-ahead included).
+trace=$(mktemp)
+strace -f -e trace=pread64 -o "$trace" "$cli" scan "$folder" >/dev/null
+# Calls cut by another thread's show their result on a "resumed" line.
+awk '/pread64/ && match($0, /= [0-9]+$/) { bytes += substr($0, RSTART + 2) }
+  END { print "bytes\tasked\t" bytes }' "$trace" >>"$samples"
+rm -f "$trace"
+if [ "${modes[-1]}" = cold ]; then
+  for run in $(seq "$runs"); do
+    drop_caches
+    python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+print("bytes\tdisk\t%d" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_inblock * 512))' \
+      "$cli" scan "$folder" >>"$samples"
+  done
+fi
 
 # System calls of our scan, every thread, by kind.
 trace=$(mktemp)
@@ -111,12 +139,15 @@ import sys
 
 path, files, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 names = sys.argv[4:]
-timing, memory, calls = {}, {}, {}
+timing, memory, calls, read = {}, {}, {}, {}
 with open(path) as lines:
     for line in lines:
         kind, name, value = line.rstrip("\n").split("\t")
         if kind == "memory":
-            memory.setdefault(int(name), []).append(float(value) / 1024)
+            command, n = name.split(" ")
+            memory.setdefault(command, {}).setdefault(int(n), []).append(float(value) / 1024)
+        elif kind == "bytes":
+            read.setdefault(name, []).append(float(value))
         elif kind == "syscall":
             calls[name] = calls.get(name, 0) + int(value)
         else:
@@ -142,12 +173,18 @@ for name, n in sorted(calls.items(), key=lambda item: -item[1]):
     print(f"  {name:18} {n:7d} {n / files:8.3f} per recording")
 print(f"  {'all':18} {total:7d} {total / files:8.3f} per recording")
 
-if memory:
-    print("\npeak memory of our scan (largest resident set), MB: median (lowest .. highest)")
-    for n in sorted(memory):
-        print(f"  {n:5d} recordings {span(memory[n], 1):>24}")
-    small, large = sorted(memory)
-    growth = (statistics.median(memory[large]) - statistics.median(memory[small])) * 1024 * 1024
+print(f"\nbytes read per recording by the scan:")
+print(f"  asked for by its reads      {statistics.median(read['asked']) / files / 1024:8.2f} KB")
+if "disk" in read:
+    per = [value / files / 1024 for value in read["disk"]]
+    print(f"  from the disk, cold         {span(per, 2):>24} KB (read-ahead included)")
+
+for command, sizes in memory.items():
+    print(f"\npeak memory of {command} (largest resident set), MB: median (lowest .. highest)")
+    for n in sorted(sizes):
+        print(f"  {n:5d} recordings {span(sizes[n], 1):>24}")
+    small, large = sorted(sizes)
+    growth = (statistics.median(sizes[large]) - statistics.median(sizes[small])) * 1024 * 1024
     print(f"  growth: {growth / (large - small) / 1024:.2f} KB per recording "
           f"({small} to {large})")
 PYTHON

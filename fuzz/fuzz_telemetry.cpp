@@ -2,12 +2,14 @@
 // the viewer and the command-line tool do once a recording is listed: load
 // its telemetry, draw its track and its run on the map, follow the playing
 // time through the graph, compass, speed and marker, and write its KML and
-// the card's GPX. Whatever the bytes, nothing may crash, hang, read out of
+// the card's GPX, and find its trip statistics and harsh events under every
+// vehicle preset. Whatever the bytes, nothing may crash, hang, read out of
 // bounds or allocate without bound; the exports into a writable folder must
 // succeed and be well-formed.
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "catalogviews.h"
 #include "commands.h"
+#include "driveanalysis.h"
 #include "kmlexport.h"
 #include "recordingcatalog.h"
 #include "trackplotter.h"
@@ -75,6 +78,36 @@ struct Scratch {
     fs::path recording;
 };
 
+// Statistics and events must hold together whatever the telemetry says:
+// times inside the recording, in order, and numbers that are numbers.
+void CheckAnalysis(const tavrel::RecordingCatalog& catalog) {
+    const std::uint64_t lengthMs = catalog.Files()[0].info.lengthMs;
+    for (const tavrel::HarshEventPreset& preset : tavrel::kHarshEventPresets) {
+        for (const tavrel::RunAnalysis& run :
+             tavrel::DriveAnalysis(preset).AnalyseCatalog(catalog)) {
+            for (const tavrel::RecordingAnalysis& recording : run.recordings) {
+                const tavrel::TripStatistics& stats = recording.statistics;
+                std::uint64_t gapsMs = 0;
+                for (const auto& [from, to] : stats.gpsGapsMs) {
+                    gapsMs += to - from;
+                }
+                if (!std::isfinite(stats.distanceM) || stats.distanceM < 0 ||
+                    !std::isfinite(stats.movingAvgSpeedKmh) ||
+                    stats.drivingMs + stats.stoppedMs + gapsMs > lengthMs) {
+                    std::abort();
+                }
+                for (const tavrel::HarshEvent& event : recording.events) {
+                    if (event.startMs > event.peakMs || event.peakMs > event.endMs ||
+                        event.startMs >= lengthMs || !std::isfinite(event.peakG) ||
+                        !(event.confidence >= 0 && event.confidence <= 1)) {
+                        std::abort();
+                    }
+                }
+            }
+        }
+    }
+}
+
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -98,12 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalog.Telemetry().BindGraph(&displays);
     catalog.Telemetry().BindReadouts(&displays, &displays);
     catalog.Telemetry().BindMap(&displays);
+    catalog.SetScanKeepsTelemetry(true);
     if (catalog.FillFromFolder(scratch.card.string()) != 1) {
         std::abort();
     }
     if (catalog.Files().empty()) {
         return 0;  // not a recording the viewer lists: the reader's fuzzer covers that
     }
+
+    CheckAnalysis(catalog);
 
     // As the viewer plays it: load, draw the run, then follow the time from
     // the start past the end.

@@ -53,6 +53,54 @@ int main(int argc, char** argv) {
     drive.gsensor = {{64, -128, 0}, {1, 2, 3}, {-1, -2, -3}, {127, 0, -127}};
     sg::WriteFile(folder / "drive.avi", sg::BuildRecording(drive).Serialize());
 
+    // What the trip statistics and harsh events must bear: a minute's drive
+    // without GPS, without G-sensor, with rates of 0, with more G-sensor
+    // samples than video, fixes off the globe or jumping faster than
+    // 300 km/h, and constant or saturated samples.
+    sg::RecordingRecipe minute = plain;
+    minute.frameCount = 120;
+    minute.withAudio = false;
+    minute.gpsRateWord = 1;
+    minute.gsensorRateWord = 0x20A;
+    for (int i = 0; i < 60; ++i) {
+        sg::GpsFix fix;
+        fix.latitudeRaw = 4722 + i * 0.006;
+        fix.longitudeRaw = 832.5;
+        fix.speedKmh = static_cast<std::uint16_t>(i < 30 ? 40 : 40 - (i - 30));
+        minute.gps.push_back(fix);
+        for (int j = 0; j < 10; ++j) {
+            minute.gsensor.push_back(
+                {static_cast<std::int8_t>(j % 3), static_cast<std::int8_t>(i == 31 ? -40 : 0), 64});
+        }
+    }
+    const auto write = [&](const char* name, const sg::RecordingRecipe& recipe) {
+        sg::WriteFile(folder / name, sg::BuildRecording(recipe).Serialize());
+    };
+    write("minute.avi", minute);
+    sg::RecordingRecipe damaged = minute;
+    damaged.gps.clear();
+    write("minute-no-gps.avi", damaged);
+    damaged = minute;
+    damaged.gsensor.clear();
+    write("minute-no-gsensor.avi", damaged);
+    damaged = minute;
+    damaged.gpsRateWord = 0;
+    damaged.gsensorRateWord = 0;
+    write("minute-rates-0.avi", damaged);
+    damaged = minute;
+    damaged.gsensor.insert(damaged.gsensor.end(), minute.gsensor.begin(), minute.gsensor.end());
+    write("minute-gsensor-too-long.avi", damaged);
+    damaged = minute;
+    damaged.gps[10].latitudeRaw = 9530;
+    damaged.gps[11].longitudeRaw = -18100;
+    damaged.gps[20].longitudeRaw += 5;  // a jump of 100 km
+    write("minute-glitches.avi", damaged);
+    damaged = minute;
+    damaged.gsensor.assign(minute.gsensor.size(), {127, -128, 127});
+    write("minute-stuck.avi", damaged);
+    damaged.gsensor.assign(minute.gsensor.size(), {0, 0, 0});
+    write("minute-constant.avi", damaged);
+
     sg::RecordingRecipe audioOnly = plain;
     audioOnly.withVideo = false;
     sg::WriteFile(folder / "audio-only.avi", sg::BuildRecording(audioOnly).Serialize());

@@ -34,7 +34,7 @@ bool InRange(int value, int low, int high) {
 }  // namespace
 
 int AviRecordingReader::ReadRecording(const std::filesystem::path& path, RecordingInfo* out,
-                                      mode_t* fileMode) {
+                                      mode_t* fileMode, TelemetryPayloads* telemetry) {
     m_position = 0;
     m_info = RecordingInfo{};
     m_timeKnown = false;
@@ -57,8 +57,12 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
         m_position = 8;  // past the RIFF size, which the walk does not need
         m_info.fileSize = m_file.Length();
         Walk();
-        m_file.Close();
+        // The length decides whether the recording is usable at all.
         SettleLength();
+        if (telemetry != nullptr && IsUsable()) {
+            *telemetry = ReadTelemetryPayloads(m_file, m_info, Payloads::GpsAndGSensor);
+        }
+        m_file.Close();
     } catch (...) {
         // File errors, unrepresentable dates and anything else raised in the
         // walk make the file unusable; nothing leaves the reader.
@@ -68,15 +72,18 @@ int AviRecordingReader::ReadRecording(const std::filesystem::path& path, Recordi
     if (!m_timeKnown) {
         m_info.startTime = 0;
     }
-    const bool usable =
-        m_info.videoWidth != 0 && m_info.videoHeight != 0 && m_info.lengthMs != 0 && !m_moviOverrun;
-    if (!usable) {
+    if (!IsUsable()) {
         return -1;
     }
     if (out != nullptr) {
         *out = m_info;
     }
     return 0;
+}
+
+bool AviRecordingReader::IsUsable() const {
+    return m_info.videoWidth != 0 && m_info.videoHeight != 0 && m_info.lengthMs != 0 &&
+           !m_moviOverrun;
 }
 
 const std::array<AviRecordingReader::Handler, 13> AviRecordingReader::kHandlers = {{

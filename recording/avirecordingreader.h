@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "recordinginfo.h"
+#include "telemetryfile.h"
 #include "windowedfile.h"
 
 namespace tavrel {
@@ -22,9 +23,12 @@ public:
     // 0 when the file is usable (and `out`, when given, receives its facts);
     // -1 otherwise, with `out` untouched. `fileMode`, when given, receives
     // the mode bits of the file whenever it could be opened, usable or not,
-    // so that a scan needs no other status call. Never throws.
+    // so that a scan needs no other status call. `telemetry`, when given,
+    // receives the payloads of a usable file, read before it is closed: the
+    // camera appends them behind the index, where the walk has just read.
+    // Never throws.
     int ReadRecording(const std::filesystem::path& path, RecordingInfo* out,
-                      mode_t* fileMode = nullptr);
+                      mode_t* fileMode = nullptr, TelemetryPayloads* telemetry = nullptr);
 
     // The run of words naming no handled identifier after which the walk
     // ends. The camera writes its chunks back to back; what the walk steps
@@ -43,6 +47,7 @@ private:
     static const std::array<Handler, 13> kHandlers;
     static const Handler* HandlerOf(std::uint32_t id);
 
+    bool IsUsable() const;
     void Walk();
     void WalkStep();
     void StepOverUnknownWords(std::uint64_t runStart);

@@ -10,7 +10,7 @@
 namespace tavrel {
 
 FolderScan ScanFolder(const std::string& folder, int readers,
-                      const std::function<void(int)>& counted) {
+                      const std::function<void(int)>& counted, bool keepTelemetry) {
     FolderScan scan;
     // Once for the whole scan, and again for every scan: a zone changed
     // while the viewer runs is honoured from the next one on.
@@ -20,25 +20,30 @@ FolderScan ScanFolder(const std::string& folder, int readers,
     if (!root.empty() && root.back() != '/') {
         root += '/';
     }
-    RecordingScanner scanner(readers, [&scan, &root, &counted](ScannedFile& file) {
-        if (file.examined && file.readResult == 0) {
-            RecordingEntry recording;
-            // A link is never locked: deleting it removes the link alone.
-            recording.lockFlags = LockFlagsOf(file.name, !file.isLink && IsReadOnlyMode(file.mode));
-            recording.name = std::move(file.name);
-            recording.rootFolder = root;
-            recording.relativeFolder = std::move(file.relativeFolder);
-            recording.info = file.info;
-            if (recording.info.gpsOffset != 0 && recording.info.gpsSize != 0) {
-                scan.hasGps = true;
+    RecordingScanner scanner(
+        readers,
+        [&scan, &root, &counted](ScannedFile& file) {
+            if (file.examined && file.readResult == 0) {
+                RecordingEntry recording;
+                // A link is never locked: deleting it removes the link alone.
+                recording.lockFlags =
+                    LockFlagsOf(file.name, !file.isLink && IsReadOnlyMode(file.mode));
+                recording.name = std::move(file.name);
+                recording.rootFolder = root;
+                recording.relativeFolder = std::move(file.relativeFolder);
+                recording.info = file.info;
+                recording.telemetry = std::move(file.telemetry);
+                if (recording.info.gpsOffset != 0 && recording.info.gpsSize != 0) {
+                    scan.hasGps = true;
+                }
+                scan.files.push_back(std::move(recording));
             }
-            scan.files.push_back(std::move(recording));
-        }
-        if (counted) {
-            counted(scan.examinedCount);
-        }
-        ++scan.examinedCount;
-    });
+            if (counted) {
+                counted(scan.examinedCount);
+            }
+            ++scan.examinedCount;
+        },
+        keepTelemetry);
     const FolderWalkResult walk = WalkFolder(folder, [&scanner](const FolderEntry& entry) {
         if (!entry.isFolder) {
             scanner.Add(entry);

@@ -23,8 +23,11 @@ struct FolderScan {
 // names its recordings, on `readers` threads (0: on the calling thread).
 // counted(n) runs on the calling thread once for each file met, with the
 // count before it, in the order the walk meets them. Needs nothing but the
-// file system, so it may run on a thread of its own.
+// file system, so it may run on a thread of its own. With `keepTelemetry`,
+// each recording's telemetry is kept in its entry, read while the scan has
+// the file open, for work over the whole card (trip statistics, harsh
+// events) that then reads nothing more.
 FolderScan ScanFolder(const std::string& folder, int readers,
-                      const std::function<void(int)>& counted = {});
+                      const std::function<void(int)>& counted = {}, bool keepTelemetry = false);
 
 }  // namespace tavrel

@@ -64,11 +64,14 @@ int RecordingCatalog::FillFromFolder(const std::string& folder) {
     ClearCatalog();
     m_telemetry.RepaintGraphNow();
     m_scanCount = 0;
-    return AdoptScan(ScanFolder(folder, m_scanReaders, [this](int count) {
-        if (m_videoSurface != nullptr) {
-            m_videoSurface->ShowScanCounter(count);
-        }
-    }));
+    return AdoptScan(ScanFolder(
+        folder, m_scanReaders,
+        [this](int count) {
+            if (m_videoSurface != nullptr) {
+                m_videoSurface->ShowScanCounter(count);
+            }
+        },
+        m_scanKeepsTelemetry));
 }
 
 int RecordingCatalog::AdoptScan(FolderScan scan) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "recordinginfo.h"
+#include "telemetryfile.h"
 
 namespace tavrel {
 
@@ -15,6 +16,8 @@ struct RecordingEntry {
     std::string rootFolder;      // the opened folder, ending with "/"
     std::string relativeFolder;  // each level followed by "/"; empty in the root
     RecordingInfo info;
+    // Filled by scans that keep the telemetry (ScanFolder's keepTelemetry).
+    TelemetryPayloads telemetry;
 };
 
 }  // namespace tavrel

@@ -22,9 +22,10 @@ constexpr std::size_t kFilesPerWake = 8;
 
 }  // namespace
 
-RecordingScanner::RecordingScanner(int readers, Delivery deliver)
+RecordingScanner::RecordingScanner(int readers, Delivery deliver, bool withTelemetry)
     : m_maxReaders(std::max(readers, 0)),
       m_deliver(std::move(deliver)),
+      m_withTelemetry(withTelemetry),
       m_size(std::max<std::size_t>(1, kFilesPerReader * m_maxReaders)),
       m_slots(new Slot[m_size]),
       m_jobs(new std::atomic<std::size_t>[m_size]) {}
@@ -33,9 +34,11 @@ RecordingScanner::~RecordingScanner() {
     StopReaders();
 }
 
-void RecordingScanner::Examine(Slot& slot, AviRecordingReader& reader) {
+void RecordingScanner::Examine(Slot& slot, AviRecordingReader& reader) const {
     try {
-        slot.file.readResult = reader.ReadRecording(slot.path, &slot.file.info, &slot.file.mode);
+        slot.file.readResult =
+            reader.ReadRecording(slot.path, &slot.file.info, &slot.file.mode,
+                                 m_withTelemetry ? &slot.file.telemetry : nullptr);
     } catch (...) {
         slot.file.readResult = -1;  // no memory for the path: unusable, as a read error
     }
@@ -61,6 +64,7 @@ void RecordingScanner::Add(const FolderEntry& entry) {
     slot.file.info = RecordingInfo{};
     slot.file.mode = 0;
     slot.file.isLink = entry.isLink;
+    slot.file.telemetry = TelemetryPayloads{};
     slot.path.clear();
     if (slot.file.examined) {
         slot.path.append(entry.root).append(entry.relativeFolder).append(entry.name);

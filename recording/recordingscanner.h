@@ -15,6 +15,7 @@
 #include "avirecordingreader.h"
 #include "folderwalk.h"
 #include "recordinginfo.h"
+#include "telemetryfile.h"
 
 namespace tavrel {
 
@@ -27,6 +28,8 @@ struct ScannedFile {
     RecordingInfo info;
     mode_t mode = 0;  // valid when the file could be opened
     bool isLink = false;
+    // The telemetry of a usable recording, when the scan was asked for it.
+    TelemetryPayloads telemetry;
 };
 
 // Reads the files a folder walk meets on a few reading threads and hands
@@ -50,7 +53,9 @@ public:
     static constexpr int kDefaultReaders = 16;
 
     // `readers` 0 reads every file on the calling thread as it is added.
-    RecordingScanner(int readers, Delivery deliver);
+    // With `withTelemetry`, each usable recording comes with its telemetry,
+    // read while the file is open for the scan.
+    RecordingScanner(int readers, Delivery deliver, bool withTelemetry = false);
     ~RecordingScanner();
     RecordingScanner(const RecordingScanner&) = delete;
     RecordingScanner& operator=(const RecordingScanner&) = delete;
@@ -68,7 +73,7 @@ private:
         std::atomic<bool> done = true;
     };
 
-    static void Examine(Slot& slot, AviRecordingReader& reader);
+    void Examine(Slot& slot, AviRecordingReader& reader) const;
     void ReaderLoop();
     bool TakeJob(std::size_t& sequence);
     // Whether the files from `begin` up to `end` are all done.
@@ -88,6 +93,7 @@ private:
 
     int m_maxReaders;
     Delivery m_deliver;
+    bool m_withTelemetry;
     AviRecordingReader m_ownReader;  // for files read on the walk's thread
     std::vector<std::thread> m_readers;
 

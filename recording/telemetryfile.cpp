@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "windowedfile.h"
-
 namespace tavrel {
 
 namespace {
@@ -20,6 +18,20 @@ std::vector<std::uint8_t> ReadPayload(WindowedFile& file, std::uint64_t offset,
 
 }  // namespace
 
+TelemetryPayloads ReadTelemetryPayloads(WindowedFile& file, const RecordingInfo& info,
+                                        Payloads which) {
+    try {
+        TelemetryPayloads payloads;
+        payloads.gps = ReadPayload(file, info.gpsOffset, info.gpsSize);
+        if (which == Payloads::GpsAndGSensor) {
+            payloads.gsensor = ReadPayload(file, info.gsensorOffset, info.gsensorSize);
+        }
+        return payloads;
+    } catch (const std::bad_alloc&) {
+        return TelemetryPayloads{};
+    }
+}
+
 std::optional<TelemetryPayloads> ReadTelemetryPayloads(const std::string& path,
                                                        const RecordingInfo& info, Payloads which) {
     try {
@@ -27,16 +39,9 @@ std::optional<TelemetryPayloads> ReadTelemetryPayloads(const std::string& path,
         if (!file.Open(path)) {
             return std::nullopt;
         }
-        TelemetryPayloads payloads;
-        payloads.gps = ReadPayload(file, info.gpsOffset, info.gpsSize);
-        if (which == Payloads::GpsAndGSensor) {
-            payloads.gsensor = ReadPayload(file, info.gsensorOffset, info.gsensorSize);
-        }
-        return payloads;
+        return ReadTelemetryPayloads(file, info, which);
     } catch (const FileReadError&) {
         return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return TelemetryPayloads{};
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recordinginfo.h"
+#include "windowedfile.h"
 
 namespace tavrel {
 
@@ -31,5 +32,9 @@ enum class Payloads { Gps, GpsAndGSensor };
 // Nothing when the file cannot be opened or read.
 std::optional<TelemetryPayloads> ReadTelemetryPayloads(const std::string& path,
                                                        const RecordingInfo& info, Payloads which);
+// The same from a file already open, whose window may hold them already.
+// Throws FileReadError when the file cannot be read.
+TelemetryPayloads ReadTelemetryPayloads(WindowedFile& file, const RecordingInfo& info,
+                                        Payloads which);
 
 }  // namespace tavrel

@@ -86,11 +86,16 @@ std::span<const std::uint8_t> WindowedFile::View(std::uint64_t position, std::si
 }
 
 void WindowedFile::Fill(std::uint64_t position, std::size_t wanted) {
+    const bool continuesWindow = !m_window.empty() && position == m_windowStart + m_window.size();
     std::size_t size = kWindowSize;
     if (position == 0) {
         size = std::max(m_startReadSize, wanted);
     } else if (m_windowStart == 0 && m_window.size() == m_startReadSize && position < kWindowSize) {
         m_startReadSize = kWindowSize;  // headers longer than the start read
+    } else if (m_length - position <= kTailReadSize) {
+        size = kTailReadSize;  // the rest of the file
+    } else if (!continuesWindow) {
+        size = std::max(kLandingReadSize, wanted);
     }
     const auto length =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, m_length - position));

@@ -27,9 +27,22 @@ void SetPositionalRead(PositionalRead read);
 // Folder scans run off SD cards in USB readers, where every read is a round
 // trip: a walk that asks for four bytes at a time is served from the window,
 // and the file is read only where the window does not reach.
+//
+// How much a read fetches follows how a camera's recording is walked: the
+// headers at the start, a jump over the movie data onto the index's chunk
+// header, a jump over the index onto the telemetry the camera appends at the
+// end. A read where a jump lands fetches a small piece, one near the end
+// fetches the rest of the file, and only a walk that goes on past the window
+// (a long run of unknown words, a large payload) gets whole windows.
 class WindowedFile {
 public:
     static constexpr std::size_t kWindowSize = 64 * 1024;
+    // What a jump lands on is a chunk header, whose payload the walk either
+    // jumps over or reads next; a sector holds the header and a small payload.
+    static constexpr std::size_t kLandingReadSize = 512;
+    // The telemetry of a recording of a few minutes: GPS records and G-sensor
+    // samples at the camera's usual rates, with their rate chunks.
+    static constexpr std::size_t kTailReadSize = 16 * 1024;
     // The first read at the start of a file, for its headers. A camera's
     // headers take a few hundred bytes before the movie data the walk jumps
     // over, and the system reads ahead four times what the first read of a

@@ -23,7 +23,7 @@ esac
 # Building and running the viewer.
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev libssl-dev
+  nlohmann-json3-dev libjpeg62-turbo-dev libexiv2-dev libssl-dev libgeographiclib-dev
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-webchannel-dev
   libvlc5 vlc-plugin-base vlc-plugin-video-output libvlc-dev
   fonts-noto-cjk fonts-liberation2

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "benchfolder.h"
+#include "labelleddrive.h"
 #include "testsupport.h"
 #include "windowedfile.h"
 
@@ -246,7 +247,7 @@ std::optional<SystemCalls> TraceScan(const fs::path& folder) {
     return calls;
 }
 
-TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
+TEST(Cli, ScanMakesAtMostSixSystemCallsPerRecording) {
     // Scans of 40 and of 240 camera recordings: every call on a recording is
     // counted, and what else the scan does must not grow with the card,
     // beyond the reading threads handing files over now and then.
@@ -273,16 +274,17 @@ TEST(Cli, ScanMakesAtMostFiveSystemCallsPerRecording) {
         }
         return calls / static_cast<double>(counts[1]);
     };
-    // Open, one status call, at most two reads, close.
+    // Open, one status call, at most three reads (the headers, the index's
+    // chunk header, the telemetry), close.
     EXPECT_EQ(onEach({"open", "openat"}), 1.0);
     EXPECT_EQ(onEach({"stat", "lstat", "fstat", "newfstatat", "statx"}), 1.0);
-    EXPECT_LE(onEach({"read", "pread64", "readv", "preadv"}), 2.0);
+    EXPECT_LE(onEach({"read", "pread64", "readv", "preadv"}), 3.0);
     EXPECT_EQ(onEach({"close"}), 1.0);
     int onRecordings = 0;
     for (const auto& [name, calls] : traced[1]->onRecordings) {
         onRecordings += calls;
     }
-    EXPECT_LE(onRecordings, 5 * counts[1]);
+    EXPECT_LE(onRecordings, 6 * counts[1]);
 
     // Nothing else on files grows with the card (a status call by name or in
     // the listing's folder would), and the reading threads hand files over
@@ -471,7 +473,8 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
     const fs::path card = TrackCard();
     const std::string file = Quoted(card / "MOVIE" / "FILE0001.AVI");
     for (const std::string& arguments :
-         {"info " + file, "scan " + Quoted(card), "track " + file, "track --gsensor " + file}) {
+         {"info " + file, "scan " + Quoted(card), "track " + file, "track --gsensor " + file,
+          "stats " + Quoted(card), "stats " + file}) {
         for (const char* output : {">/dev/full", ">&-"}) {
             const RunResult result = RunCli(arguments, {}, true, output);
             EXPECT_EQ(result.status, 1) << arguments << ' ' << output;
@@ -867,6 +870,145 @@ TEST(Cli, AJoinKilledHalfWayLeavesNothing) {
     EXPECT_TRUE(reported);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(fs::is_empty(out));
+}
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> objects;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        objects.push_back(json::parse(line));
+    }
+    return objects;
+}
+
+TEST(Cli, StatsPrintsEachRecordingAndEachRun) {
+    const fs::path card = test::FreshFolder("cli-stats");
+    samplegen::LabelledCardOptions options;
+    options.drives = 2;
+    options.recordingsPerDrive = 2;
+    samplegen::MakeLabelledCard(card, options);
+    const RunResult result = RunCli("stats " + Quoted(card));
+    ASSERT_EQ(result.status, 0);
+    const std::vector<json> lines = JsonLines(result.out);
+    ASSERT_EQ(lines.size(), 6u);  // two recordings, then their run, twice
+    const std::set<std::string> keys = {"distanceM",   "drivingMs",   "stoppedMs",
+                                        "maxSpeedKmh", "avgSpeedKmh", "movingAvgSpeedKmh",
+                                        "start",       "end",         "gpsGaps"};
+    double recordingsM = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const json& line = lines[i];
+        for (const std::string& key : keys) {
+            EXPECT_TRUE(line.contains(key)) << i << ' ' << key;
+        }
+        EXPECT_TRUE(line["start"]["lat"].is_number()) << i;
+        EXPECT_TRUE(line["gpsGaps"].empty()) << i;
+        if (i % 3 < 2) {
+            EXPECT_EQ(line["file"], (card / (i < 3 ? "100MEDIA" : "101MEDIA") /
+                                     ("FILE000" + std::to_string(i - i / 3 + 1) + ".AVI"))
+                                        .string());
+            EXPECT_TRUE(line["notes"].empty()) << i;
+            recordingsM += line["distanceM"].get<double>();
+            continue;
+        }
+        EXPECT_EQ(line["run"], static_cast<int>(i / 3));
+        EXPECT_FALSE(line.contains("file"));
+        EXPECT_EQ(line["drivingMs"].get<int>() + line["stoppedMs"].get<int>(), 120000);
+        // The run adds the step from one recording's last fix to the next's
+        // first: a second's drive at most.
+        EXPECT_GE(line["distanceM"].get<double>(), recordingsM);
+        EXPECT_LE(line["distanceM"].get<double>(), recordingsM + 30);
+        EXPECT_EQ(line["start"], lines[i - 2]["start"]);
+        EXPECT_EQ(line["end"], lines[i - 1]["end"]);
+        recordingsM = 0;
+    }
+}
+
+TEST(Cli, EventsPrintsOneObjectPerEventWithItsPreset) {
+    const fs::path card = test::FreshFolder("cli-events");
+    samplegen::LabelledCardOptions options;
+    options.drives = 1;
+    options.recordingsPerDrive = 3;
+    const samplegen::LabelledCard made = samplegen::MakeLabelledCard(card, options);
+    const std::set<std::string> kinds = {"braking", "acceleration", "cornering", "impact"};
+    std::map<std::string, std::vector<json>> byPreset;
+    for (const char* preset : {"car", "truck"}) {
+        const RunResult result = RunCli("events " + Quoted(card) + " --preset " + preset);
+        ASSERT_EQ(result.status, 0) << preset;
+        byPreset[preset] = JsonLines(result.out);
+        for (const json& event : byPreset[preset]) {
+            EXPECT_EQ(event["preset"], preset);
+            EXPECT_EQ(kinds.count(event["kind"].get<std::string>()), 1u) << event;
+            EXPECT_LE(event["startMs"].get<int>(), event["peakMs"].get<int>()) << event;
+            EXPECT_LE(event["peakMs"].get<int>(), event["endMs"].get<int>()) << event;
+            EXPECT_TRUE(event["confidence"].get<double>() >= 0 &&
+                        event["confidence"].get<double>() <= 1)
+                << event;
+            EXPECT_TRUE(event["speedBeforeKmh"].is_number()) << event;
+            EXPECT_TRUE(event["gpsAgrees"].is_boolean() || event["gpsAgrees"].is_null()) << event;
+        }
+    }
+    std::size_t real = 0;
+    for (const auto& [file, label] : made.labels) {
+        real += label.distractor ? 0 : 1;
+    }
+    EXPECT_EQ(byPreset["car"].size(), real);
+    // A truck's thresholds are lower: it reports what a car's do and more.
+    EXPECT_GE(byPreset["truck"].size(), real);
+
+    // One recording on its own gives its events of the folder's run.
+    const fs::path first = made.files.front();
+    const RunResult alone = RunCli("events " + Quoted(first));
+    ASSERT_EQ(alone.status, 0);
+    std::vector<json> inFolder;
+    for (const json& event : byPreset["car"]) {
+        if (event["file"] == first.string()) {
+            inFolder.push_back(event);
+        }
+    }
+    const std::vector<json> own = JsonLines(alone.out);
+    ASSERT_EQ(own.size(), inFolder.size());
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(own[i]["kind"], inFolder[i]["kind"]);
+        EXPECT_NEAR(own[i]["peakMs"].get<double>(), inFolder[i]["peakMs"].get<double>(), 500);
+    }
+}
+
+TEST(Cli, StatsAndEventsSayWhatTheTelemetryCannotTell) {
+    const fs::path folder = test::FreshFolder("cli-notes");
+    samplegen::RecordingRecipe recipe = test::ShortRecording(20, {2012, 5, 1, 10, 0, 0});
+    recipe.gsensorRateWord = 0x020A;
+    recipe.gsensor.assign(200, {127, 127, 127});  // stuck at full scale, no GPS
+    const fs::path file = folder / "FILE0001.AVI";
+    test::WriteRecording(file, samplegen::BuildRecording(recipe));
+
+    const RunResult stats = RunCli("stats " + Quoted(file));
+    ASSERT_EQ(stats.status, 0);
+    const json line = json::parse(stats.out);
+    EXPECT_EQ(line["distanceM"], 0);
+    EXPECT_EQ(line["start"]["lat"], nullptr);
+    EXPECT_EQ(line["gpsGaps"], json::parse("[[0, 20000]]"));
+    EXPECT_EQ(line["notes"].size(), 3u) << line["notes"];
+    const RunResult events = RunCli("events " + Quoted(file), {}, true);
+    EXPECT_EQ(events.status, 0);
+    EXPECT_NE(events.out.find(file.string() + ": 200 G-sensor samples stuck at full scale"),
+              std::string::npos)
+        << events.out;
+    EXPECT_EQ(events.out.find('{'), std::string::npos) << events.out;
+}
+
+TEST(Cli, StatsAndEventsExitStatus) {
+    const fs::path missing = test::FreshFolder("cli-analysis-missing") / "none";
+    for (const char* command : {"stats", "events"}) {
+        const std::string name = command;
+        EXPECT_EQ(RunCli(name).status, 2) << name;
+        EXPECT_EQ(RunCli(name + " a b").status, 2) << name;
+        EXPECT_EQ(RunCli(name + " --unknown a").status, 2) << name;
+        EXPECT_EQ(RunCli(name + " " + Quoted(missing)).status, 1) << name;
+    }
+    EXPECT_EQ(RunCli("stats --preset car a").status, 2);
+    EXPECT_EQ(RunCli("events a --preset").status, 2);
+    EXPECT_EQ(RunCli("events a --preset bus").status, 2);
 }
 
 }  // namespace

@@ -10,14 +10,15 @@
 
 namespace tavrel::test {
 
-// Counts the reads every WindowedFile makes while it lives, and notes the
-// largest: cards sit in USB readers where every read is a round trip, and a
+// Counts the reads every WindowedFile makes while it lives and the bytes they
+// ask for, and notes the largest: cards sit in USB readers where every read is a round trip, and a
 // read as large as a size the file declares is memory the file made us take.
 // A scan reads on several threads, so the counts are atomic.
 class ReadCounter {
 public:
     ReadCounter() {
         s_reads = 0;
+        s_bytes = 0;
         s_largest = 0;
         SetPositionalRead(&CountedRead);
     }
@@ -26,11 +27,13 @@ public:
     ReadCounter& operator=(const ReadCounter&) = delete;
 
     int Reads() const { return s_reads; }
+    std::size_t Bytes() const { return s_bytes; }
     std::size_t LargestRead() const { return s_largest; }
 
 private:
     static ssize_t CountedRead(int fd, void* buffer, std::size_t count, off_t offset) {
         ++s_reads;
+        s_bytes += count;
         std::size_t largest = s_largest.load();
         while (count > largest && !s_largest.compare_exchange_weak(largest, count)) {
         }
@@ -38,6 +41,7 @@ private:
     }
 
     static inline std::atomic<int> s_reads = 0;
+    static inline std::atomic<std::size_t> s_bytes = 0;
     static inline std::atomic<std::size_t> s_largest = 0;
 };
 

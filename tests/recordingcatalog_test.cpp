@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "benchfolder.h"
 #include "directorypath.h"
 #include "fakeviews.h"
 #include "readcounter.h"
@@ -250,30 +251,59 @@ TEST_F(CatalogTest, WalkStopsFortyLevelsDownAndNeverFollowsFolderLinks) {
     EXPECT_EQ(depths.rbegin()->first, 40u);
 }
 
-TEST_F(CatalogTest, ScanReadsEachRecordingInAFewWindows) {
-    // Cards sit in USB readers where every read is a round trip: the walk
-    // through a recording's chunks must be served from windows, not read
-    // field by field.
-    const fs::path root = test::FreshFolder("reads");
-    constexpr int kRecordings = 2;
-    for (int i = 0; i < kRecordings; ++i) {
-        samplegen::DriveSpec drive;
-        drive.driveStart = {2012, 5, 1, 10, 0, 0};
-        drive.driveOffsetSeconds = 20 * i;
-        drive.seconds = 20;
-        drive.gpsRecordsPerSecond = 5;
-        drive.width = 160;
-        drive.height = 120;
-        drive.framesPerSecond = 5;
-        test::WriteRecording(root / ("FILE000" + std::to_string(i + 1) + ".AVI"),
-                             samplegen::BuildRecording(samplegen::MakeDrivingRecording(drive)));
-    }
-    ASSERT_GT(fs::file_size(root / "FILE0001.AVI"), 4 * WindowedFile::kWindowSize);
+// Three one-minute recordings, each with an index of 57.6 KB between its
+// video and its telemetry.
+fs::path MakeCardOfMinuteRecordings(const std::string& name) {
+    const fs::path root = test::FreshFolder(name);
+    samplegen::BenchFolderOptions options;
+    options.count = 3;
+    options.width = 32;
+    options.height = 24;
+    options.framesPerSecond = 30;
+    samplegen::MakeBenchFolder(root, options);
+    return root;
+}
+
+TEST_F(CatalogTest, ScanReadsOnlyTheHeadersAndTelemetryOfEachRecording) {
+    // Cards sit in USB readers where every read is a round trip and every
+    // byte crosses the reader: the walk reads the headers, the index's chunk
+    // header and the telemetry behind the index, in three reads, and never
+    // the index or the movie data it jumps over.
+    const fs::path root = MakeCardOfMinuteRecordings("reads");
 
     const test::ReadCounter counter;
     ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
-    ASSERT_EQ(m_catalog.Files().size(), static_cast<std::size_t>(kRecordings));
-    EXPECT_LE(counter.Reads(), 2 * kRecordings);
+    ASSERT_EQ(m_catalog.Files().size(), 3u);
+    EXPECT_LE(counter.Reads(), 3 * 3);
+    EXPECT_LE(counter.Bytes(), 3 * 12 * 1024u);
+    for (const RecordingEntry& entry : m_catalog.Files()) {
+        EXPECT_GT(entry.info.lengthMs, 59000u);
+        EXPECT_NE(entry.info.gpsOffset, 0u);
+        EXPECT_NE(entry.info.gsensorOffset, 0u);
+        EXPECT_TRUE(entry.telemetry.gps.empty());
+    }
+}
+
+TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
+    // Work over a whole card takes each recording's telemetry from the reads
+    // the scan makes anyway: the same payloads a load reads on its own.
+    const fs::path root = MakeCardOfMinuteRecordings("reads-telemetry");
+
+    m_catalog.SetScanKeepsTelemetry(true);
+    const test::ReadCounter counter;
+    ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
+    ASSERT_EQ(m_catalog.Files().size(), 3u);
+    EXPECT_LE(counter.Reads(), 3 * 3);
+    EXPECT_LE(counter.Bytes(), 3 * 12 * 1024u);
+    for (int i = 0; i < 3; ++i) {
+        const RecordingEntry& entry = m_catalog.Files()[i];
+        const std::optional<TelemetryPayloads> alone =
+            ReadTelemetryPayloads(m_catalog.PathOf(i), entry.info, Payloads::GpsAndGSensor);
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(entry.telemetry.gps, alone->gps);
+        EXPECT_EQ(entry.telemetry.gsensor, alone->gsensor);
+        EXPECT_EQ(entry.telemetry.gps.size(), 60 * GpsRecord::kSize);
+    }
 }
 
 // Everything a scan leaves in the catalog and tells its views, to compare

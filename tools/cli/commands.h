@@ -44,5 +44,7 @@ int RunBackup(const Arguments& arguments);
 int RunVerify(const Arguments& arguments);
 int RunJoin(const Arguments& arguments);
 int RunCut(const Arguments& arguments);
+int RunStats(const Arguments& arguments);
+int RunEvents(const Arguments& arguments);
 
 }  // namespace tavrel::cli

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     }
     const Arguments arguments(argv + 2, argv + argc);
     const std::map<std::string, int (*)(const Arguments&)> commands = {
-        {"info", RunInfo}, {"scan", RunScan},     {"kml", RunKml},
-        {"gpx", RunGpx},   {"track", RunTrack},   {"join", RunJoin},
-        {"cut", RunCut},   {"backup", RunBackup}, {"verify", RunVerify},
+        {"info", RunInfo},     {"scan", RunScan},   {"kml", RunKml},       {"gpx", RunGpx},
+        {"track", RunTrack},   {"join", RunJoin},   {"cut", RunCut},       {"backup", RunBackup},
+        {"verify", RunVerify}, {"stats", RunStats}, {"events", RunEvents},
     };
     if (const auto found = commands.find(command); found != commands.end()) {
         return found->second(arguments);

@@ -4,21 +4,17 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "simulation.h"
 
 namespace tavrel::samplegen {
 namespace detail {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kGravity = 9.80665;
-constexpr int kStepsPerSecond = 100;
-constexpr double kDt = 1.0 / kStepsPerSecond;
-constexpr double kEarthRadius = 6371000.0;
 // The city the drives go through: south-west corner of the street grid.
 constexpr double kOriginLatitude = 25.03;
 constexpr double kOriginLongitude = 121.50;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchfolder.h"
+#include "labelleddrive.h"
 #include "samplegen.h"
 
 namespace {
@@ -205,6 +206,21 @@ int Run(const std::vector<std::string>& args) {
         std::cout << written.size() << " recordings in " << out.string() << " ("
                   << written.front().parent_path().filename().string() << " to "
                   << written.back().parent_path().filename().string() << ")\n";
+    } else if (command == "labelled-card") {
+        const auto options = ParseOptions(rest, {"--drives", "--recordings", "--seed"});
+        sg::LabelledCardOptions card;
+        card.drives = OptionOr(options, "--drives", card.drives, 1, 99);
+        card.recordingsPerDrive =
+            OptionOr(options, "--recordings", card.recordingsPerDrive, 1, 999);
+        card.seed = static_cast<std::uint32_t>(OptionOr(options, "--seed", 1, 0, 1 << 30));
+        const sg::LabelledCard written = sg::MakeLabelledCard(out, card);
+        std::size_t distractors = 0;
+        for (const auto& [file, label] : written.labels) {
+            distractors += label.distractor ? 1 : 0;
+        }
+        std::cout << written.files.size() << " recordings, " << written.labels.size() - distractors
+                  << " events and " << distractors << " distractors labelled in "
+                  << written.labelFile.string() << '\n';
     } else {
         throw UsageError("unknown command " + command);
     }

@@ -1,0 +1,52 @@
+#include "driveanalysis.h"
+
+namespace tavrel {
+
+RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
+                                      int runNumber) const {
+    std::vector<DriveTelemetry> decoded;
+    decoded.reserve(run.size());
+    for (const RecordingToAnalyse& recording : run) {
+        decoded.emplace_back(*recording.info, *recording.telemetry);
+    }
+    std::vector<const DriveTelemetry*> telemetry;
+    std::vector<TripPiece> pieces;
+    std::uint64_t offsetMs = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        telemetry.push_back(&decoded[i]);
+        pieces.push_back({&decoded[i], offsetMs, run[i].info->startTime});
+        offsetMs += run[i].info->lengthMs;
+    }
+
+    RunAnalysis analysis;
+    analysis.runNumber = runNumber;
+    analysis.mounting = MountingEstimator::Estimate(telemetry);
+    analysis.statistics = ComputeTripStatistics(pieces);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        RecordingAnalysis& recording = analysis.recordings.emplace_back();
+        recording.recordingIndex = run[i].recordingIndex;
+        const TripPiece alone{&decoded[i], 0, run[i].info->startTime};
+        recording.statistics = ComputeTripStatistics({&alone, 1});
+        recording.events = m_detector.Detect(decoded[i], analysis.mounting);
+        recording.notes = decoded[i].Notes();
+        // Samples that show no gravity anywhere in the run are no G-sensor
+        // data: the recording's events then come from the GPS speed.
+        recording.notes.noGSensor = recording.notes.noGSensor || !analysis.mounting;
+    }
+    return analysis;
+}
+
+std::vector<RunAnalysis> DriveAnalysis::AnalyseCatalog(const RecordingCatalog& catalog) const {
+    std::vector<RunAnalysis> runs;
+    for (const RecordingGroup& group : catalog.Groups()) {
+        std::vector<RecordingToAnalyse> run;
+        for (int i = group.first; i < group.first + group.count; ++i) {
+            const RecordingEntry& entry = catalog.Files()[i];
+            run.push_back({&entry.info, &entry.telemetry, i});
+        }
+        runs.push_back(AnalyseRun(run, group.number));
+    }
+    return runs;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "drivetelemetry.h"
+#include "harsheventdetector.h"
+#include "mountingestimator.h"
+#include "recordingcatalog.h"
+#include "tripstatistics.h"
+
+namespace tavrel {
+
+// What the analysis found in one recording.
+struct RecordingAnalysis {
+    int recordingIndex = 0;  // in the catalog, or 0 for a recording on its own
+    TripStatistics statistics;
+    std::vector<HarshEvent> events;  // times in the recording's playing time
+    TelemetryNotes notes;
+};
+
+// What it found in a run: the run's own statistics (times in the run's
+// playing time, the recordings one after the other) and each recording's.
+struct RunAnalysis {
+    int runNumber = 0;
+    TripStatistics statistics;
+    std::vector<RecordingAnalysis> recordings;
+    std::optional<Mounting> mounting;  // none without usable G-sensor data
+};
+
+// One recording to analyse: its facts and its telemetry payloads.
+struct RecordingToAnalyse {
+    const RecordingInfo* info = nullptr;
+    const TelemetryPayloads* telemetry = nullptr;
+    int recordingIndex = 0;
+};
+
+// Trip statistics and harsh events, run by run: the mounting is learnt over
+// a run, and each run's statistics and each recording's come out together.
+class DriveAnalysis {
+public:
+    explicit DriveAnalysis(const HarshEventPreset& preset) : m_detector(preset) {}
+
+    // The recordings of one run, in order.
+    RunAnalysis AnalyseRun(std::span<const RecordingToAnalyse> run, int runNumber) const;
+    // Every run of a catalog whose scan kept the telemetry
+    // (RecordingCatalog::SetScanKeepsTelemetry), in the catalog's order.
+    std::vector<RunAnalysis> AnalyseCatalog(const RecordingCatalog& catalog) const;
+
+private:
+    HarshEventDetector m_detector;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,167 @@
+#include "drivetelemetry.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace tavrel {
+
+namespace {
+
+// Fixes thrown out in a row that agree with each other this often are the
+// true track, and the fix kept before them was the glitch.
+constexpr std::size_t kAgreeingJumpsToFollow = 3;
+
+bool AtFullScale(std::int8_t value) {
+    return value == 127 || value == -128;
+}
+
+bool SameSample(const GSensorSample& a, const GSensorSample& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+}  // namespace
+
+double GeodesicDistanceM(const GeoPoint& from, const GeoPoint& to) {
+    double metres = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(from.latitude, from.longitude, to.latitude,
+                                             to.longitude, metres);
+    return metres;
+}
+
+std::vector<std::string> TelemetryNotes::Texts() const {
+    std::vector<std::string> texts;
+    if (noGps) {
+        texts.emplace_back("no usable GPS fix: no distance, speeds, places or GPS check");
+    }
+    if (noGSensor) {
+        texts.emplace_back(
+            "no usable G-sensor data: braking and acceleration from the GPS speed only");
+    }
+    if (gpsRateMissing) {
+        texts.emplace_back("no GPS rate: taken as one record a second");
+    }
+    if (fixesOffTheGlobe != 0) {
+        texts.push_back(std::to_string(fixesOffTheGlobe) + " fixes off the globe left out");
+    }
+    if (positionJumps != 0) {
+        texts.push_back(std::to_string(positionJumps) +
+                        " fixes at or jumping at more than 300 km/h left out");
+    }
+    if (fixesPastVideo != 0) {
+        texts.push_back(std::to_string(fixesPastVideo) +
+                        " GPS records after the end of the video left out");
+    }
+    if (samplesPastVideo != 0) {
+        texts.push_back(std::to_string(samplesPastVideo) +
+                        " G-sensor samples after the end of the video left out");
+    }
+    if (stuckSamples != 0) {
+        texts.push_back(std::to_string(stuckSamples) +
+                        " G-sensor samples stuck at full scale left out");
+    }
+    return texts;
+}
+
+DriveTelemetry::DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads)
+    : m_lengthMs(info.lengthMs) {
+    DecodeFixes(info, payloads.gps);
+    DecodeSamples(info, payloads.gsensor);
+}
+
+void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<std::uint8_t>& gps) {
+    const int perSecond = GpsRecordsPerSecond(info.gpsRateWord);
+    m_notes.gpsRateMissing = !gps.empty() && (info.gpsRateWord & 0xFF) == 0;
+    m_fixPeriodMs = static_cast<std::uint32_t>(1000 / perSecond);
+    // Fixes thrown out since the last one kept, in case they are the track.
+    std::vector<TimedFix> jumped;
+    for (std::size_t i = 0; i < GpsRecordCount(gps.size()); ++i) {
+        const GpsRecord record = GpsRecordAt(gps, i);
+        const std::optional<GeoPoint> point = WorldPointOf(record);
+        if (!point) {
+            m_notes.fixesOffTheGlobe += record.HasFix() ? 1 : 0;
+            continue;
+        }
+        const auto timeMs = static_cast<std::uint32_t>(i * 1000 / perSecond);
+        if (timeMs >= info.lengthMs) {
+            m_notes.fixesPastVideo = GpsRecordCount(gps.size()) - i;
+            break;
+        }
+        if (record.speedKmh > kFastestPlausibleKmh) {
+            ++m_notes.positionJumps;  // a speed no car drives
+            continue;
+        }
+        const TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
+        const auto plausibleAfter = [](const TimedFix& from, const TimedFix& to) {
+            const double hours = std::max<double>(to.timeMs - from.timeMs, 1) / 3'600'000;
+            return GeodesicDistanceM(from.point, to.point) / 1000 / hours <= kFastestPlausibleKmh;
+        };
+        if (m_fixes.empty() || plausibleAfter(m_fixes.back(), fix)) {
+            m_fixes.push_back(fix);
+            jumped.clear();
+            continue;
+        }
+        if (!jumped.empty() && !plausibleAfter(jumped.back(), fix)) {
+            jumped.clear();
+        }
+        jumped.push_back(fix);
+        ++m_notes.positionJumps;
+        if (jumped.size() == kAgreeingJumpsToFollow) {
+            jumped.front().afterJump = true;
+            m_fixes.insert(m_fixes.end(), jumped.begin(), jumped.end());
+            m_notes.positionJumps -= jumped.size();
+            jumped.clear();
+        }
+    }
+    m_notes.noGps = m_fixes.empty();
+}
+
+void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
+                                   const std::vector<std::uint8_t>& gsensor) {
+    const std::optional<double> perMs =
+        GSensorSamplesPerMs(info.gsensorRateWord, info.gsensorSize, info.lengthMs);
+    const std::size_t count = gsensor.size() / GSensorSample::kSize;
+    if (!perMs || count == 0 || info.lengthMs == 0) {
+        m_notes.noGSensor = true;
+        return;
+    }
+    m_samplesPerSecond = *perMs * 1000;
+    std::vector<GSensorSample> raw;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double timeMs = static_cast<double>(j) / *perMs;
+        if (timeMs >= info.lengthMs) {
+            m_notes.samplesPastVideo = count - j;
+            break;
+        }
+        const GSensorSample sample =
+            GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
+        raw.push_back(sample);
+        m_samples.push_back({static_cast<std::uint32_t>(timeMs),
+                             {GSensorValueInG(sample.x, info.gsensorRateWord),
+                              GSensorValueInG(sample.y, info.gsensorRateWord),
+                              GSensorValueInG(sample.z, info.gsensorRateWord)}});
+    }
+    MarkStuckSamples(raw);
+    m_notes.noGSensor = m_notes.stuckSamples == m_samples.size();
+}
+
+void DriveTelemetry::MarkStuckSamples(const std::vector<GSensorSample>& raw) {
+    std::size_t runStart = 0;
+    for (std::size_t j = 1; j <= raw.size(); ++j) {
+        if (j < raw.size() && SameSample(raw[j], raw[runStart])) {
+            continue;
+        }
+        const GSensorSample& value = raw[runStart];
+        const bool saturated = AtFullScale(value.x) || AtFullScale(value.y) || AtFullScale(value.z);
+        if (saturated && j - runStart >= kStuckRun) {
+            for (std::size_t k = runStart; k < j; ++k) {
+                m_samples[k].usable = false;
+            }
+            m_notes.stuckSamples += j - runStart;
+        }
+        runStart = j;
+    }
+}
+
+}  // namespace tavrel

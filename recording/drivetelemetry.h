@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recordinginfo.h"
+#include "telemetry.h"
+#include "telemetryfile.h"
+#include "vector3.h"
+
+namespace tavrel {
+
+// A usable GPS fix at its time in the recording's playing time.
+struct TimedFix {
+    std::uint32_t timeMs = 0;
+    GeoPoint point;
+    double speedKmh = 0;
+    // The first fix after a stretch the glitch filter threw out and that was
+    // then taken as the true track: the way from the fix before it is unknown.
+    bool afterJump = false;
+};
+
+// A G-sensor sample in G at its time in the recording's playing time.
+struct TimedAcceleration {
+    std::uint32_t timeMs = 0;
+    Vector3 g;
+    // False for a sensor stuck at full scale: its value says nothing.
+    bool usable = true;
+};
+
+// What a recording's telemetry could not tell, for a reader of the results.
+struct TelemetryNotes {
+    bool noGps = false;
+    bool noGSensor = false;
+    bool gpsRateMissing = false;  // taken as one record a second
+    std::size_t fixesOffTheGlobe = 0;
+    std::size_t positionJumps = 0;     // fixes thrown out as glitches
+    std::size_t fixesPastVideo = 0;    // GPS records after the video's end
+    std::size_t samplesPastVideo = 0;  // G-sensor samples after the video's end
+    std::size_t stuckSamples = 0;
+
+    // One short English sentence per note, for the command-line tool.
+    std::vector<std::string> Texts() const;
+};
+
+// The telemetry of one recording decoded for analysis: the usable fixes with
+// GPS glitches taken out, the G-sensor samples in G that fall within the
+// video, and notes on what was left out and why.
+class DriveTelemetry {
+public:
+    // Fixes implying a speed above this from the last fix kept are glitches.
+    static constexpr double kFastestPlausibleKmh = 300;
+    // A run of equal samples at full scale this long is a stuck sensor; a
+    // shorter one is a real spike that went past the sensor's range.
+    static constexpr std::size_t kStuckRun = 3;
+
+    DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads);
+
+    const std::vector<TimedFix>& Fixes() const { return m_fixes; }
+    const std::vector<TimedAcceleration>& Samples() const { return m_samples; }
+    std::uint32_t LengthMs() const { return m_lengthMs; }
+    // Time between two GPS records.
+    std::uint32_t FixPeriodMs() const { return m_fixPeriodMs; }
+    // 0 when the recording has no usable G-sensor rate.
+    double SamplesPerSecond() const { return m_samplesPerSecond; }
+    const TelemetryNotes& Notes() const { return m_notes; }
+
+private:
+    void DecodeFixes(const RecordingInfo& info, const std::vector<std::uint8_t>& gps);
+    void DecodeSamples(const RecordingInfo& info, const std::vector<std::uint8_t>& gsensor);
+    void MarkStuckSamples(const std::vector<GSensorSample>& raw);
+
+    std::uint32_t m_lengthMs = 0;
+    std::uint32_t m_fixPeriodMs = 1000;
+    double m_samplesPerSecond = 0;
+    std::vector<TimedFix> m_fixes;
+    std::vector<TimedAcceleration> m_samples;
+    TelemetryNotes m_notes;
+};
+
+// Metres between two points along the WGS84 ellipsoid.
+double GeodesicDistanceM(const GeoPoint& from, const GeoPoint& to);
+
+}  // namespace tavrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "drivetelemetry.h"
+#include "vector3.h"
+
+namespace tavrel {
+
+// How the camera sits in the car, as directions in the G-sensor's axes.
+struct Mounting {
+    Vector3 up;       // what the sensor reads of gravity, at length 1
+    Vector3 forward;  // the car's direction of travel, across `up`
+    Vector3 lateral;  // across both
+    // Whether the forward axis was learnt from the GPS speed; otherwise it is
+    // the axis of largest variance, whose sign is a guess.
+    bool forwardFromGps = false;
+};
+
+// Learns the mounting of a run from all its recordings: nobody knows the
+// angle at which a camera was mounted, and it stays put for a run. Gravity
+// comes from the samples while the car stands (all samples when it never
+// stands), the forward axis from how the acceleration follows the change of
+// the GPS speed (without enough of that, the horizontal axis of largest
+// variance).
+class MountingEstimator {
+public:
+    // A run whose samples say nothing of gravity (none, stuck or zero) gets
+    // no mounting.
+    static std::optional<Mounting> Estimate(std::span<const DriveTelemetry* const> run);
+};
+
+// The GPS speed at a time of the recording: the fix of that moment, or
+// nothing when there is none within `withinMs` before it.
+std::optional<double> SpeedAt(const DriveTelemetry& telemetry, std::uint32_t timeMs,
+                              std::uint32_t withinMs);
+
+}  // namespace tavrel
