@@ -20,6 +20,7 @@
 #include "playbackcontroller.h"
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
+#include "recordingjoiner.h"
 #include "richtooltip.h"
 #include "stringids.h"
 #include "trackplotter.h"
@@ -155,6 +156,13 @@ private:
     // After a backup in which every copy verified: delete the recordings
     // from the card?
     void OfferToDeleteBackedUp(const BackupReport& report);
+    // The top bar's "Join run" and "Save clip": the current recording's run,
+    // whole or a span of it around the time playing, as one video.
+    bool CanWriteRunVideo() const;
+    std::vector<std::string> CurrentRunParts(int* firstIndex) const;
+    void JoinCurrentRun();
+    void SaveClip();
+    void WriteRunVideo(JoinRequest request, StringId caption);
     void UnlockChecked();
     void ExportKmlCommand();
     // The top bar's menu: the current run's track as GPX beside the KML files.

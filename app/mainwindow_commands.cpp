@@ -88,6 +88,11 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(LoadUiString(StringId::ConfigurationTip), this, &MainWindow::ShowSettings);
     menu.addAction(LoadUiString(StringId::GpxExportItem), this, &MainWindow::ExportGpxCommand);
+    for (QAction* video :
+         {menu.addAction(LoadUiString(StringId::JoinRunItem), this, &MainWindow::JoinCurrentRun),
+          menu.addAction(LoadUiString(StringId::SaveClipItem), this, &MainWindow::SaveClip)}) {
+        video->setEnabled(CanWriteRunVideo());
+    }
     // The half turn, for a camera mounted upside down; its button is hidden.
     QAction* rotate = menu.addAction(LoadUiString(StringId::RotateTip) + KeyHint(m_rotateButton),
                                      &m_playback, &PlaybackController::Rotate180);

@@ -98,6 +98,14 @@ enum class StringId : uint {
     KeptWithoutBackup = 216,
     // Added to the delete question for ticked runs with a verified backup.
     BackedUpNote = 217,
+    // The top bar's menu items that write a run, or a clip of it, as one
+    // video; the clip's span; what came of it.
+    JoinRunItem = 218,
+    SaveClipItem = 219,
+    ClipSecondsBefore = 220,
+    ClipSecondsAfter = 221,
+    VideoSaved = 222,
+    VideoFailed = 223,
 };
 
 constexpr uint Number(StringId id) {

@@ -22,10 +22,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include "avirecordingreader.h"
+#include "clipdialog.h"
 #include "filedialogs.h"
 #include "languagetable.h"
 #include "mainwindow.h"
@@ -159,13 +162,14 @@ protected:
     void ChooseFromTopBarMenu(StringId item) {
         bool chosen = false;
         test::WhenShown<QMenu>([&](QMenu& menu) {
+            // As a click does: the menu closes, then its item acts.
+            menu.close();
             for (QAction* action : menu.actions()) {
-                if (action->text() == LoadUiString(item)) {
+                if (action->text() == LoadUiString(item) && action->isEnabled()) {
                     action->trigger();
                     chosen = true;
                 }
             }
-            menu.close();
         });
         const QPoint topBar(m_window->width() / 2, kContentTop / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, topBar, m_window->mapToGlobal(topBar));
@@ -463,6 +467,73 @@ TEST_F(FileCommandsTest, AVerifiedBackupOffersToDeleteAndDelTellsWhatItHolds) {
     }
     EXPECT_TRUE(fs::exists(card / "MOVIE" / "EVGS0002.AVI"));
     EXPECT_TRUE(fs::exists(card / "FILE0004.AVI"));
+}
+
+// The top bar's menu writes the current recording's run as one video, or a
+// clip of it around the time playing, and says where; the viewer reads
+// either as one recording. Nothing is written over.
+TEST_F(FileCommandsTest, JoinRunAndSaveClipWriteTheRunAsOneVideo) {
+    const fs::path card = MakeCard("video-card");
+    OpenCard(card);
+    const fs::path out = test::FreshFolder("video-out");
+    const auto lengthMs = [](const fs::path& recording) {
+        RecordingInfo info;
+        return AviRecordingReader().ReadRecording(recording, &info) == 0
+                   ? static_cast<double>(info.lengthMs)
+                   : -1.0;
+    };
+    const auto saved = [&](const fs::path& path) {
+        return FormatUiString(StringId::VideoSaved, {}, QString::fromStdString(path.string()));
+    };
+
+    // A name without extension becomes an AVI file.
+    m_folder = QUrl::fromLocalFile(QString::fromStdString((out / "run").string()));
+    ChooseFromTopBarMenu(StringId::JoinRunItem);
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    const fs::path run = out / "run.AVI";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, saved(run));
+    double runMs = 0;
+    for (int index = 0; index < 4; ++index) {
+        runMs += m_window->Catalog().Files()[index].info.lengthMs;
+    }
+    EXPECT_NEAR(lengthMs(run), runMs, 4);
+
+    // Ten seconds before and thirty after the start of the second recording:
+    // forty seconds of the run, on whole frames.
+    test::DoubleClickRow(Child<QTreeView>("recordingList"), 1);
+    ASSERT_TRUE(test::WaitUntilPlayingPast(m_window->Playback(), 0, 15000));
+    bool asked = false;
+    test::WhenShown<ClipDialog>([&](ClipDialog& dialog) {
+        auto* before = dialog.findChild<QSpinBox*>(u"secondsBefore"_s);
+        auto* after = dialog.findChild<QSpinBox*>(u"secondsAfter"_s);
+        EXPECT_EQ(before->value(), 60);
+        EXPECT_EQ(after->value(), 30);
+        before->setValue(10);
+        test::KeepScreenshot(dialog.grab().toImage(), u"save-clip"_s);
+        asked = true;
+        dialog.accept();
+    });
+    m_boxes.clear();
+    m_folder = QUrl::fromLocalFile(QString::fromStdString((out / "clip.AVI").string()));
+    ChooseFromTopBarMenu(StringId::SaveClipItem);
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, saved(out / "clip.AVI"));
+    EXPECT_NEAR(lengthMs(out / "clip.AVI"), 40000, 1000);
+
+    // An existing file stays as it was, and the message says why.
+    const auto before = ReadBytes(run);
+    m_boxes.clear();
+    m_folder = QUrl::fromLocalFile(QString::fromStdString(run.string()));
+    ChooseFromTopBarMenu(StringId::JoinRunItem);
+    ASSERT_TRUE(test::WaitForWindowJob(*m_window));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].icon, MessageBoxIcon::Exclamation);
+    EXPECT_TRUE(m_boxes[0].text.startsWith(
+        FormatUiString(StringId::VideoFailed, {}, QString::fromStdString(run.string()))));
+    EXPECT_EQ(ReadBytes(run), before);
 }
 
 TEST_F(FileCommandsTest, DeleteKeepsLockedRecordingsAndTheCurrentOneAndUnlockLetsThemGo) {

@@ -37,6 +37,20 @@ QString AskSnapshotPathInDialog(QWidget* owner) {
     return dialog.selectedFiles().constFirst();
 }
 
+QString AskVideoPathInDialog(QWidget* owner, const QString& title, const QString& suggestedPath) {
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(u"AVI (*.avi *.AVI)"_s);
+    dialog.setDefaultSuffix(u"AVI"_s);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 }  // namespace
 
 FolderPicker::FolderPicker(QWidget* owner, QString title, QString initialFolder)
@@ -65,6 +79,17 @@ QString AskSnapshotPath(QWidget* owner) {
         return path;
     }
     return path + u".jpg"_s;
+}
+
+QString AskVideoPath(QWidget* owner, const QString& title, const QString& suggestedPath) {
+    const QString path =
+        CurrentAnswerer()
+            ? CurrentAnswerer()({FileDialogKind::Video, title, suggestedPath}).toLocalFile()
+            : AskVideoPathInDialog(owner, title, suggestedPath);
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) {
+        return path;
+    }
+    return path + u".AVI"_s;
 }
 
 ScopedFileDialogAnswerer::ScopedFileDialogAnswerer(FileDialogAnswerer answerer)

@@ -38,11 +38,18 @@ private:
 // A name given without extension becomes a JPEG.
 QString AskSnapshotPath(QWidget* owner);
 
-enum class FileDialogKind { Folder, Snapshot };
+// Asks where a video made of recordings goes, offering suggestedPath, as an
+// AVI file (".AVI" is added to a name without extension); empty when the
+// user cancelled. A file already there is not asked about: nothing writes
+// over it.
+QString AskVideoPath(QWidget* owner, const QString& title, const QString& suggestedPath);
+
+enum class FileDialogKind { Folder, Snapshot, Video };
 
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Folder;
     QString title;
+    // For a video, the file offered.
     QString initialFolder;
 };
 

@@ -1,0 +1,139 @@
+// The commands that make one video of a run without re-encoding it: the
+// whole run joined, or a clip around the time playing. Either is written on
+// the job's thread, with the status board following it.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include <QDir>
+
+#include "clipdialog.h"
+#include "documentsfolder.h"
+#include "filedialogs.h"
+#include "languagetable.h"
+#include "listcelltext.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "statusboard.h"
+#include "uimessagebox.h"
+
+namespace tavrel {
+
+namespace {
+
+// The name offered for a video: what it is and the time it starts, in the
+// documents folder.
+QString SuggestedVideoPath(const char* what, std::int64_t startTime) {
+    const QString name = QString::fromLatin1(what) + u' ' +
+                         LocalTimeText(startTime, "%Y-%m-%d %H-%M-%S") + QStringLiteral(".AVI");
+    return QDir(QString::fromStdString(DocumentsFolder())).filePath(name);
+}
+
+}  // namespace
+
+bool MainWindow::CanWriteRunVideo() const {
+    return !m_jobs.IsBusy() && m_playback.CurrentRecording() >= 0;
+}
+
+std::vector<std::string> MainWindow::CurrentRunParts(int* firstIndex) const {
+    const int current = m_playback.CurrentRecording();
+    const RecordingGroup& group = m_catalog.Groups()[m_catalog.GroupOfRecording(current)];
+    std::vector<std::string> parts;
+    for (int index = group.first; index < group.first + group.count; ++index) {
+        parts.push_back(m_catalog.PathOf(index));
+    }
+    *firstIndex = group.first;
+    return parts;
+}
+
+void MainWindow::JoinCurrentRun() {
+    if (!CanWriteRunVideo()) {
+        return;
+    }
+    JoinRequest request;
+    int first = 0;
+    request.parts = CurrentRunParts(&first);
+    const QString path =
+        AskVideoPath(this, LoadUiString(StringId::JoinRunItem),
+                     SuggestedVideoPath("Run", m_catalog.Files()[first].info.startTime));
+    if (path.isEmpty()) {
+        return;
+    }
+    request.output = path.toStdString();
+    WriteRunVideo(std::move(request), StringId::JoinRunItem);
+}
+
+void MainWindow::SaveClip() {
+    if (!CanWriteRunVideo()) {
+        return;
+    }
+    // The time playing when the command was given, in the run's playing time.
+    const int current = m_playback.CurrentRecording();
+    JoinRequest request;
+    int first = 0;
+    request.parts = CurrentRunParts(&first);
+    std::uint64_t atMs =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(m_playback.Player().GetTime(), 0));
+    std::uint64_t runMs = 0;
+    for (int index = first; index < first + static_cast<int>(request.parts.size()); ++index) {
+        const std::uint64_t lengthMs = m_catalog.Files()[index].info.lengthMs;
+        atMs += index < current ? lengthMs : 0;
+        runMs += lengthMs;
+    }
+    ClipDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::uint64_t beforeMs = std::uint64_t{1000} * dialog.SecondsBefore();
+    const std::uint64_t afterMs = std::uint64_t{1000} * dialog.SecondsAfter();
+    request.span = RunSpan{atMs > beforeMs ? atMs - beforeMs : 0, std::min(atMs + afterMs, runMs)};
+    const std::int64_t startTime = m_catalog.Files()[first].info.startTime +
+                                   static_cast<std::int64_t>(request.span->fromMs / 1000);
+    const QString path = AskVideoPath(this, LoadUiString(StringId::SaveClipItem),
+                                      SuggestedVideoPath("Clip", startTime));
+    if (path.isEmpty()) {
+        return;
+    }
+    request.output = path.toStdString();
+    WriteRunVideo(std::move(request), StringId::SaveClipItem);
+}
+
+void MainWindow::WriteRunVideo(JoinRequest request, StringId caption) {
+    const QString path = QString::fromStdString(request.output);
+    auto result = std::make_shared<JoinResult>();
+    m_statusBoard->SetProgress(0);
+    m_jobs.Start(
+        [this, result, request = std::move(request)] {
+            *result = JoinRecordings(
+                request,
+                [this](const JoinProgress& progress) {
+                    if (progress.totalBytes > 0) {
+                        m_jobs.ReportProgressAtPace(static_cast<int>(std::min<std::uint64_t>(
+                            progress.doneBytes * 100 / progress.totalBytes, 100)));
+                    }
+                },
+                &m_jobs.StopFlag());
+        },
+        [this](int percent) { m_statusBoard->SetProgress(percent); },
+        [this, result, path, caption] {
+            m_statusBoard->HideBoard();
+            // A window closing asks nothing more; the stopped join left no file.
+            if (m_jobs.StopRequested()) {
+                return;
+            }
+            if (result->ok) {
+                ShowMessageBox(
+                    this, {FormatUiString(StringId::VideoSaved, {}, path), LoadUiString(caption),
+                           MessageBoxButtons::Ok, MessageBoxIcon::None});
+                return;
+            }
+            ShowMessageBox(
+                this, {FormatUiString(StringId::VideoFailed, {}, path) + QStringLiteral("\n\n") +
+                           QString::fromStdString(result->error),
+                       LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
+                       MessageBoxIcon::Exclamation});
+        });
+}
+
+}  // namespace tavrel
