@@ -22,6 +22,7 @@
 #include "recordingfileoperations.h"
 #include "recordingjoiner.h"
 #include "richtooltip.h"
+#include "runtrackreader.h"
 #include "stringids.h"
 #include "trackplotter.h"
 #include "windowlayout.h"
@@ -182,6 +183,9 @@ private:
     // The scan has ended: the catalog takes what it found, and the first
     // recording (or the one asked for) starts half a second later.
     void FinishOpen(FolderScan scan, const QString& recording);
+    // Draws the run's tracks once they are read, unless another OPEN or
+    // another run's tracks came first.
+    void DrawRunTracksWhenRead(int group);
     // While a scan or a backup runs, the commands that would change the
     // catalog or the files are greyed and refused.
     void OnJobRunning(bool running);
@@ -205,6 +209,9 @@ private:
     // After the catalog and the engine: it ends a job still running before
     // they go.
     JobRunner m_jobs;
+    RunTrackReader m_runTrackReader;
+    // Counts the OPENs begun: tracks read for an earlier one are dropped.
+    int m_openNumber = 0;
     // The job under way is a backup: closing the window asks before it stops.
     bool m_backupUnderWay = false;
 

@@ -27,7 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace tavrel {
 
 void MainWindow::ApplyMapEnabled(bool on) {
-    if (m_fullScreen) {
+    // Every OPEN tells the map's state again: laying out the window and
+    // writing the setting only for a change keeps OPEN from repainting it.
+    if (m_fullScreen || (on == m_mapEnabled && m_mapView->isVisibleTo(this) == on)) {
         return;
     }
     m_mapEnabled = on;

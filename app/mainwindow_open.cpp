@@ -89,6 +89,7 @@ bool MainWindow::OpenPath(const QString& path) {
 
 void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) {
     AppSettings::Instance().SetLastFolder(folder);
+    ++m_openNumber;
     m_playback.HoldStartsForOpen();
     if (folder.isEmpty()) {
         m_playback.StartAfterOpen(-1);
@@ -112,9 +113,9 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
 }
 
 void MainWindow::FinishOpen(FolderScan scan, const QString& recording) {
-    // The count the scan ended on shows, whatever the pace of the reports.
+    // The count the scan ended on is the counter's last, whatever the pace
+    // of the reports; the overlay goes with the same paint.
     m_videoSurface->ShowScanCounter(scan.examinedCount);
-    m_videoSurface->repaint();
     m_videoSurface->SetOverlayShown(false);
     m_catalog.AdoptScan(std::move(scan));
     // An unreadable folder is never mistaken for an empty one: the lists show
@@ -142,8 +143,19 @@ void MainWindow::FinishOpen(FolderScan scan, const QString& recording) {
         }
     }
     m_tracks.ClearGroupTracks();
-    m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(first));
+    DrawRunTracksWhenRead(m_catalog.GroupOfRecording(first));
     m_playback.StartAfterOpen(first);
+}
+
+void MainWindow::DrawRunTracksWhenRead(int group) {
+    const int openNumber = m_openNumber;
+    const int clears = m_tracks.RunTrackClears();
+    m_runTrackReader.Read(
+        m_tracks.RunTrackSources(group), [this, openNumber, clears](const RunTracks& tracks) {
+            if (openNumber == m_openNumber && clears == m_tracks.RunTrackClears()) {
+                m_tracks.DrawRunTracks(tracks);
+            }
+        });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

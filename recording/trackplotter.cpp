@@ -65,25 +65,66 @@ int TrackPlotter::PlotRecordingTrack(int index, std::optional<GeoPoint>* firstPo
 }
 
 void TrackPlotter::PlotGroupTracks(int group) {
+    DrawRunTracks(ReadRunTracks(RunTrackSources(group)));
+}
+
+std::vector<RunTrackSource> TrackPlotter::RunTrackSources(int group) const {
     const std::vector<RecordingGroup>& groups = m_catalog.Groups();
     if (group < 0 || group >= static_cast<int>(groups.size())) {
-        return;
+        return {};
     }
     const RecordingGroup& run = groups[group];
-    std::optional<GeoPoint> runFirstPoint;
+    std::vector<RunTrackSource> sources;
+    sources.reserve(run.count);
     for (int index = run.first; index < run.first + run.count; ++index) {
-        std::optional<GeoPoint> firstPoint;
-        PlotRecordingTrack(index, &firstPoint);
-        if (!runFirstPoint) {
-            runFirstPoint = firstPoint;
+        sources.push_back({m_catalog.PathOf(index), m_catalog.Files()[index].info});
+    }
+    return sources;
+}
+
+RunTracks ReadRunTracks(const std::vector<RunTrackSource>& sources) {
+    RunTracks tracks;
+    for (const RunTrackSource& source : sources) {
+        if (source.info.gpsSize == 0) {
+            continue;
+        }
+        const std::optional<TelemetryPayloads> payloads =
+            ReadTelemetryPayloads(source.path, source.info, Payloads::Gps);
+        if (!payloads || GpsRecordCount(payloads->gps.size()) == 0) {
+            continue;
+        }
+        std::vector<GeoPoint>& line = tracks.emplace_back();
+        for (std::size_t i = 0; i < GpsRecordCount(payloads->gps.size()); ++i) {
+            if (const auto point = MapPointOf(GpsRecordAt(payloads->gps, i))) {
+                line.push_back(*point);
+            }
         }
     }
-    if (runFirstPoint && m_map != nullptr) {
+    return tracks;
+}
+
+void TrackPlotter::DrawRunTracks(const RunTracks& tracks) {
+    if (m_map == nullptr) {
+        return;
+    }
+    std::optional<GeoPoint> runFirstPoint;
+    for (const std::vector<GeoPoint>& line : tracks) {
+        m_map->BeginRunTrack();
+        for (const GeoPoint& point : line) {
+            m_map->PlotRunTrackPoint(point);
+        }
+        m_map->EndRunTrack();
+        if (!runFirstPoint && !line.empty()) {
+            runFirstPoint = line.front();
+        }
+    }
+    if (runFirstPoint) {
         m_map->MoveMarker(*runFirstPoint);
     }
 }
 
 void TrackPlotter::ClearGroupTracks() {
+    ++m_runTrackClears;
     if (m_map != nullptr) {
         m_map->ClearRunTracks();
     }

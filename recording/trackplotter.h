@@ -2,13 +2,32 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "catalogviews.h"
+#include "recordinginfo.h"
 #include "telemetry.h"
 
 namespace tavrel {
 
 class RecordingCatalog;
+
+// A recording of a run whose track is to be read, copied out of the catalog
+// so that another thread can read it while the catalog changes.
+struct RunTrackSource {
+    std::string path;
+    RecordingInfo info;
+};
+
+// A run's lines on the map: one for each recording whose file holds GPS
+// records, with its usable points (perhaps none), in the run's order.
+using RunTracks = std::vector<std::vector<GeoPoint>>;
+
+// Reads the GPS records of the recordings; a recording without them, or
+// whose file cannot be read, has no line. Needs nothing but the files, so it
+// may run on a thread of its own.
+RunTracks ReadRunTracks(const std::vector<RunTrackSource>& sources);
 
 // Draws the catalog's tracks on the map: the current recording's whole track
 // and the part of it already driven, and one line per recording of the
@@ -30,6 +49,13 @@ public:
     // Draws the tracks of a run and moves the marker to its first usable point.
     void PlotGroupTracks(int group);
     void ClearGroupTracks();
+    // PlotGroupTracks in two steps, for reading the files elsewhere: the
+    // recordings of a run (none for no such run), and drawing what was read.
+    std::vector<RunTrackSource> RunTrackSources(int group) const;
+    void DrawRunTracks(const RunTracks& tracks);
+    // Counts ClearGroupTracks: tracks read before a clear are not to be drawn
+    // after it.
+    int RunTrackClears() const { return m_runTrackClears; }
     // Redraws the run tracks when the new recording belongs to another run
     // than the previous one (-1: none).
     void UpdateGroupTracks(int newIndex, int previousIndex);
@@ -39,6 +65,7 @@ public:
 private:
     RecordingCatalog& m_catalog;
     TrackMap* m_map = nullptr;
+    int m_runTrackClears = 0;
 };
 
 }  // namespace tavrel
