@@ -96,8 +96,9 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
         return;
     }
 
+    // The emptied lists and graph are painted with the window's next paint:
+    // the scan no longer holds the window's thread.
     m_catalog.ClearCatalog();
-    m_catalog.Telemetry().RepaintGraphNow();
     m_videoSurface->SetOverlayShown(true);
     // The scan runs on the job's thread into a result of its own; the
     // catalog takes it on this thread once it is complete.
