@@ -79,32 +79,48 @@ double OwnSha256MBps() {
     return kBlocks * static_cast<double>(block.size()) / 1e6 / (ThreadCpuSeconds() - start);
 }
 
-// The peak resident memory of `tavrel-cli backup` of the folder, in MB.
-double BackupPeakMB(const fs::path& source, const fs::path& destination) {
-    fs::remove_all(destination);
-    // exec: the shell becomes the tool, whose figures are then the child's.
-    const std::string command = "exec " + std::string(TAVREL_CLI) + " backup " + source.string() +
-                                " --to " + destination.string() + " 2>/dev/null";
+// Runs a command in a child of this process and prints the child's peak
+// resident memory in kB. A child's peak starts from what its parent held
+// when it forked, so the figure of a tool is only its own when its parent
+// is this small process, freshly started, and not the benchmark grown fat.
+int PrintPeakMemoryOf(char** command) {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::execv(command[0], command);
         ::_exit(127);
     }
-    // The child's own figures: those of all children would include the
-    // peers' and openssl's.
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 1;
+    }
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+}
+
+// The peak resident memory of `tavrel-cli backup` of the folder, in MB.
+double BackupPeakMB(const fs::path& source, const fs::path& destination) {
+    fs::remove_all(destination);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "exec " + self + " --peak-memory-of " + std::string(TAVREL_CLI) +
+                                " backup " + source.string() + " --to " + destination.string() +
+                                " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    long peakKB = 0;
+    if (pipe == nullptr || std::fscanf(pipe, "%ld", &peakKB) != 1 || ::pclose(pipe) != 0) {
         std::fprintf(stderr, "tavrel-cli backup failed\n");
         std::exit(1);
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return static_cast<double>(peakKB) / 1024;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--peak-memory-of") {
+        return PrintPeakMemoryOf(argv + 2);
+    }
     const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::path("bench-copy");
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const fs::path source = scratch / "card";

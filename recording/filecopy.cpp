@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "pendingfile.h"
 #include "posixfile.h"
@@ -91,6 +92,9 @@ off_t CopyAndHash(int from, int to, char* piece, Sha256Hasher& hasher, const Cop
         if (got == 0) {
             return copied;
         }
+        // The next piece comes from the disk while this one is hashed and
+        // written.
+        ::posix_fadvise(from, copied + got, kPieceBytes, POSIX_FADV_WILLNEED);
         hasher.Add(piece, static_cast<std::size_t>(got));
         if (!WriteAll(to, piece, static_cast<std::size_t>(got))) {
             failure = CopyFailure::CannotWrite;
@@ -155,30 +159,61 @@ void SetBeforeReadBack(BeforeReadBack hook) {
     g_beforeReadBack = hook;
 }
 
-CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
-                            const CopyProgress& progress) {
-    CopyResult result;
+WrittenCopy::WrittenCopy(WrittenCopy&& other) noexcept
+    : m_result(std::move(other.m_result)),
+      m_fd(std::exchange(other.m_fd, -1)),
+      m_temporary(std::move(other.m_temporary)),
+      m_folder(std::move(other.m_folder)),
+      m_destination(std::move(other.m_destination)) {
+    other.m_temporary.clear();
+}
+
+WrittenCopy& WrittenCopy::operator=(WrittenCopy&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_result = std::move(other.m_result);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temporary = std::move(other.m_temporary);
+        other.m_temporary.clear();
+        m_folder = std::move(other.m_folder);
+        m_destination = std::move(other.m_destination);
+    }
+    return *this;
+}
+
+WrittenCopy::~WrittenCopy() {
+    Discard();
+}
+
+void WrittenCopy::Discard() {
+    DiscardTemporary(m_fd, m_temporary);
+}
+
+WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
+                      const CopyProgress& progress) {
+    WrittenCopy written;
+    CopyResult& result = written.m_result;
     FileDescriptor from(-1);
     struct stat status {};
     if (!OpenRegularFile(source, from, status)) {
         result.failure = CopyFailure::CannotRead;
-        return result;
+        return written;
     }
     result.source = IdentityOf(status);
-    const std::string folder = FolderOf(destination);
+    written.m_destination = destination;
+    written.m_folder = FolderOf(destination);
+    const std::string& folder = written.m_folder;
     // Read as well as written: the copy is read back through the same file.
-    std::string temporary;
-    FileDescriptor to(CreatePendingFile(folder, 0600, temporary));
-    if (to.Get() < 0) {
+    written.m_fd = CreatePendingFile(folder, 0600, written.m_temporary);
+    if (written.m_fd < 0) {
         result.failure = CopyFailure::CannotWrite;
-        return result;
+        return written;
     }
+    const int to = written.m_fd;
     const timespec times[2] = {status.st_atim, status.st_mtim};
     const Piece piece = NewPiece();
     Sha256Hasher hasher;
-    result.failure = CopyFailure::None;
-    const off_t copied =
-        CopyAndHash(from.Get(), to.Get(), piece.get(), hasher, progress, result.failure);
+    const off_t copied = CopyAndHash(from.Get(), to, piece.get(), hasher, progress, result.failure);
     struct stat after {};
     if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
                         copied != status.st_size)) {
@@ -187,36 +222,51 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
     // The mode and times before the flush, so that it takes them too.
     struct stat copy {};
     if (result.failure == CopyFailure::None &&
-        (::fchmod(to.Get(), status.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 ||
-         ::fsync(to.Get()) != 0 || ::fstat(to.Get(), &copy) != 0)) {
+        (::fchmod(to, status.st_mode & 07777) != 0 || ::futimens(to, times) != 0 ||
+         ::fsync(to) != 0 || ::fstat(to, &copy) != 0)) {
         result.failure = CopyFailure::CannotWrite;
     }
     result.copy = IdentityOf(copy);
     if (result.failure == CopyFailure::None) {
         result.sha256 = hasher.FinishHex();
         result.bytes = static_cast<std::uint64_t>(copied);
-        if (g_beforeReadBack != nullptr) {
-            g_beforeReadBack(to.Get());
-        }
-        if (ReadBackAndHash(to.Get(), copied, piece.get(), hasher, progress, result.failure) &&
-            hasher.FinishHex() != result.sha256) {
-            result.failure = CopyFailure::CopyDiffers;
-        }
     }
-    if (result.failure == CopyFailure::None && temporary.empty()) {
-        temporary = NameUnnamedFile(to.Get(), folder);
-        if (temporary.empty()) {
+    return written;
+}
+
+CopyResult VerifyCopy(WrittenCopy written, const CopyProgress& progress) {
+    CopyResult result = written.m_result;
+    if (result.failure != CopyFailure::None) {
+        return result;
+    }
+    const int to = written.m_fd;
+    const std::string& folder = written.m_folder;
+    if (g_beforeReadBack != nullptr) {
+        g_beforeReadBack(to);
+    }
+    const Piece piece = NewPiece();
+    Sha256Hasher hasher;
+    if (ReadBackAndHash(to, static_cast<off_t>(result.bytes), piece.get(), hasher, progress,
+                        result.failure) &&
+        hasher.FinishHex() != result.sha256) {
+        result.failure = CopyFailure::CopyDiffers;
+    }
+    if (result.failure == CopyFailure::None && written.m_temporary.empty()) {
+        written.m_temporary = NameUnnamedFile(to, folder);
+        if (written.m_temporary.empty()) {
             result.failure = CopyFailure::CannotWrite;
         }
     }
     // The copy's own name is made durable before it replaces an earlier
     // file, so that a folder the disk does not take leaves that file alone.
-    const bool closed = to.Close();
+    written.m_fd = -1;
+    const bool closed = ::close(to) == 0;
     if (result.failure == CopyFailure::None && (!closed || !SyncFolder(folder))) {
         result.failure = CopyFailure::CannotWrite;
     }
     if (result.failure == CopyFailure::None) {
-        if (::rename(temporary.c_str(), destination.c_str()) == 0) {
+        if (::rename(written.m_temporary.c_str(), written.m_destination.c_str()) == 0) {
+            written.m_temporary.clear();
             // The copy stands; a folder the disk did not take is still
             // reported so that nobody deletes the original trusting it.
             if (!SyncFolder(folder)) {
@@ -226,10 +276,13 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
         }
         result.failure = CopyFailure::CannotWrite;
     }
-    if (!temporary.empty()) {
-        ::unlink(temporary.c_str());
-    }
+    // Dropping `written` removes its temporary file.
     return result;
+}
+
+CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
+                            const CopyProgress& progress) {
+    return VerifyCopy(WriteCopy(source, destination, progress), progress);
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity* identity) {
