@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <new>
 #include <utility>
@@ -19,8 +20,9 @@ namespace tavrel {
 
 namespace {
 
-// Each piece is handed to the disk as soon as it is written, so that the
-// final flush waits for the last piece only.
+// Large enough for the disk to stream each piece, small enough that the
+// three pieces a copy holds at a time (two written, one read back) keep a
+// backup's memory small whatever the size of its files.
 constexpr std::size_t kPieceBytes = 8 << 20;
 
 // Pieces are aligned for direct I/O, which reads into memory aligned to the
@@ -77,31 +79,104 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
     return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Copies `from` into `to` through piece, hashing every byte on its way; the
-// bytes copied, or -1 on an error or when progress asked to stop.
-off_t CopyAndHash(int from, int to, char* piece, Sha256Hasher& hasher, const CopyProgress& progress,
+// Writes the pieces of a copy on a thread of its own, one at a time, so that
+// the next piece is read and hashed meanwhile. Where the file system takes
+// them, the writes go straight to the disk: that spares copying every byte
+// into the page cache, and the read-back finds nothing of the copy there.
+class PieceWriter {
+public:
+    explicit PieceWriter(int to) : m_to(to), m_flags(::fcntl(to, F_GETFL)) {
+        m_direct = m_flags >= 0 && ::fcntl(to, F_SETFL, m_flags | O_DIRECT) == 0;
+    }
+    ~PieceWriter() { Finish(-1); }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // Waits for the piece before, then starts writing this one, which stays
+    // untouched until the next call; false when the piece before failed.
+    bool Start(const char* piece, std::size_t size, off_t offset) {
+        if (!Wait()) {
+            return false;
+        }
+        m_writing = std::async(std::launch::async,
+                               [this, piece, size, offset] { return Write(piece, size, offset); });
+        return true;
+    }
+    // Waits for the last piece and cuts the copy to size bytes (a direct
+    // write goes in whole blocks); false when a write failed. The copy is
+    // written through the page cache again afterwards.
+    bool Finish(off_t size) {
+        const bool written = Wait() && (!m_padded || size < 0 || ::ftruncate(m_to, size) == 0);
+        if (m_direct) {
+            ::fcntl(m_to, F_SETFL, m_flags);
+            m_direct = false;
+        }
+        return written;
+    }
+
+private:
+    bool Wait() { return !m_writing.valid() || m_writing.get(); }
+
+    bool Write(const char* piece, std::size_t size, off_t offset) {
+        if (m_direct) {
+            const std::size_t blocks = (size + kPieceAlignment - 1) / kPieceAlignment;
+            if (WriteAll(m_to, piece, blocks * kPieceAlignment)) {
+                m_padded = blocks * kPieceAlignment != size;
+                return true;
+            }
+            // A file system may refuse direct writes it claimed to take.
+            if (errno != EINVAL || ::lseek(m_to, offset, SEEK_SET) != offset) {
+                return false;
+            }
+            ::fcntl(m_to, F_SETFL, m_flags);
+            m_direct = false;
+        }
+        if (!WriteAll(m_to, piece, size)) {
+            return false;
+        }
+        // Only a hint to start writing back: the final flush checks.
+        ::sync_file_range(m_to, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        return true;
+    }
+
+    int m_to;
+    int m_flags;
+    bool m_direct = false;
+    bool m_padded = false;
+    std::future<bool> m_writing;
+};
+
+// Copies `from` into `to`, hashing every byte on its way; the bytes copied,
+// or -1 on an error or when progress asked to stop.
+off_t CopyAndHash(int from, int to, Sha256Hasher& hasher, const CopyProgress& progress,
                   CopyFailure& failure) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // One piece is read and hashed while the other is written.
+    const Piece pieces[2] = {NewPiece(), NewPiece()};
+    PieceWriter writer(to);
     off_t copied = 0;
-    while (true) {
+    for (int next = 0;; next = 1 - next) {
+        char* const piece = pieces[next].get();
         const ssize_t got = ReadPiece(from, piece);
         if (got < 0) {
             failure = CopyFailure::CannotRead;
             return -1;
         }
         if (got == 0) {
+            if (!writer.Finish(copied)) {
+                failure = CopyFailure::CannotWrite;
+                return -1;
+            }
             return copied;
         }
         // The next piece comes from the disk while this one is hashed and
         // written.
         ::posix_fadvise(from, copied + got, kPieceBytes, POSIX_FADV_WILLNEED);
         hasher.Add(piece, static_cast<std::size_t>(got));
-        if (!WriteAll(to, piece, static_cast<std::size_t>(got))) {
+        if (!writer.Start(piece, static_cast<std::size_t>(got), copied)) {
             failure = CopyFailure::CannotWrite;
             return -1;
         }
-        // Only a hint to start writing back: the final flush checks.
-        ::sync_file_range(to, copied, got, SYNC_FILE_RANGE_WRITE);
         copied += got;
         if (progress && !progress(static_cast<std::uint64_t>(copied))) {
             failure = CopyFailure::Stopped;
@@ -211,9 +286,8 @@ WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
     }
     const int to = written.m_fd;
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    const Piece piece = NewPiece();
     Sha256Hasher hasher;
-    const off_t copied = CopyAndHash(from.Get(), to, piece.get(), hasher, progress, result.failure);
+    const off_t copied = CopyAndHash(from.Get(), to, hasher, progress, result.failure);
     struct stat after {};
     if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
                         copied != status.st_size)) {
