@@ -100,9 +100,9 @@ WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
 // copy's size plus the bytes read back, as in CopyFileVerified.
 CopyResult VerifyCopy(WrittenCopy copy, const CopyProgress& progress = {});
 
-// Runs in every copy between its flush and its read-back, given the copy's
-// descriptor (open for reading and writing): a test's way to change the copy
-// on the disk. Null for none.
+// Runs in every copy between its flush and its read-back, on the thread that
+// reads it back, given the copy's descriptor (open for reading and writing):
+// a test's way to change the copy on the disk. Null for none.
 using BeforeReadBack = void (*)(int copyFd);
 void SetBeforeReadBack(BeforeReadBack hook);
 

@@ -123,7 +123,7 @@ void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destina
     // A failed or stopped copy leaves the destination as it was.
     WrittenCopy copy = WriteCopy(item.source, target, goOn);
     FinishReadBack();
-    if (m_stopped || copy.Result().failure == CopyFailure::Stopped) {
+    if (m_stopped || StopRequested() || copy.Result().failure == CopyFailure::Stopped) {
         m_stopped = true;
         return;
     }
@@ -134,19 +134,16 @@ void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destina
         return;
     }
     const std::uint64_t copiedBytes = copy.Result().bytes;
-    m_readBack.emplace();
-    m_readBack->item = &item;
-    m_readBack->relativePath = relativePath;
-    m_readBack->target = target;
     m_readBackBytes = 0;
     m_writtenBytes = 0;
-    m_readBack->result =
-        std::async(std::launch::async, [this, copiedBytes, copy = std::move(copy)]() mutable {
-            return VerifyCopy(std::move(copy), [this, copiedBytes](std::uint64_t workBytes) {
-                m_readBackBytes = workBytes - copiedBytes;
-                return !StopRequested();
-            });
+    auto verify = [this, copiedBytes, copy = std::move(copy)]() mutable {
+        return VerifyCopy(std::move(copy), [this, copiedBytes](std::uint64_t workBytes) {
+            m_readBackBytes = workBytes - copiedBytes;
+            return !StopRequested();
         });
+    };
+    m_readBack.emplace(
+        ReadBack{&item, relativePath, target, std::async(std::launch::async, std::move(verify))});
 }
 
 void RecordingBackup::FinishReadBack() {

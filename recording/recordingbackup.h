@@ -90,7 +90,7 @@ private:
     // A copy read back and verified on a thread of its own while the next
     // file is written, so that the disk and both processors stay busy.
     struct ReadBack {
-        const BackupItem* item = nullptr;
+        const BackupItem* item;
         std::string relativePath;
         std::string target;
         std::future<CopyResult> result;
