@@ -64,19 +64,22 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// SHA-256 through the backups' hasher over 512 MB of bytes in memory, in MB/s
-// of processor time: openssl speed counts its processor time too, so that
-// other work on a shared machine weighs on neither figure.
+// SHA-256 through the backups' hasher over 8 MB blocks in memory for two
+// seconds, in MB/s of processor time: openssl speed hashes as long and
+// counts its processor time too, so that other work on a shared machine
+// weighs on neither figure more than on the other.
 double OwnSha256MBps() {
     static const std::vector<char> block(8 << 20, 'x');
-    constexpr int kBlocks = 64;
+    constexpr double kSeconds = 2;
     Sha256Hasher hasher;
     const double start = ThreadCpuSeconds();
-    for (int i = 0; i < kBlocks; ++i) {
+    double hashedMB = 0;
+    while (ThreadCpuSeconds() - start < kSeconds) {
         hasher.Add(block.data(), block.size());
+        hashedMB += static_cast<double>(block.size()) / 1e6;
     }
     hasher.FinishHex();
-    return kBlocks * static_cast<double>(block.size()) / 1e6 / (ThreadCpuSeconds() - start);
+    return hashedMB / (ThreadCpuSeconds() - start);
 }
 
 // Runs a command in a child of this process and prints the child's peak
