@@ -64,47 +64,66 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// SHA-256 through the backups' hasher over 512 MB of bytes in memory, in MB/s
-// of processor time: openssl speed counts its processor time too, so that
-// other work on a shared machine weighs on neither figure.
+// SHA-256 through the backups' hasher over 8 MB blocks in memory for two
+// seconds, in MB/s of processor time: openssl speed hashes as long and
+// counts its processor time too, so that other work on a shared machine
+// weighs on neither figure more than on the other.
 double OwnSha256MBps() {
     static const std::vector<char> block(8 << 20, 'x');
-    constexpr int kBlocks = 64;
+    constexpr double kSeconds = 2;
     Sha256Hasher hasher;
     const double start = ThreadCpuSeconds();
-    for (int i = 0; i < kBlocks; ++i) {
+    double hashedMB = 0;
+    while (ThreadCpuSeconds() - start < kSeconds) {
         hasher.Add(block.data(), block.size());
+        hashedMB += static_cast<double>(block.size()) / 1e6;
     }
     hasher.FinishHex();
-    return kBlocks * static_cast<double>(block.size()) / 1e6 / (ThreadCpuSeconds() - start);
+    return hashedMB / (ThreadCpuSeconds() - start);
+}
+
+// Runs a command in a child of this process and prints the child's peak
+// resident memory in kB. A child's peak starts from what its parent held
+// when it forked, so the figure of a tool is only its own when its parent
+// is this small process, freshly started, and not the benchmark grown fat.
+int PrintPeakMemoryOf(char** command) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(command[0], command);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 1;
+    }
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
 }
 
 // The peak resident memory of `tavrel-cli backup` of the folder, in MB.
 double BackupPeakMB(const fs::path& source, const fs::path& destination) {
     fs::remove_all(destination);
-    // exec: the shell becomes the tool, whose figures are then the child's.
-    const std::string command = "exec " + std::string(TAVREL_CLI) + " backup " + source.string() +
-                                " --to " + destination.string() + " 2>/dev/null";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // The child's own figures: those of all children would include the
-    // peers' and openssl's.
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command = "exec " + self + " --peak-memory-of " + std::string(TAVREL_CLI) +
+                                " backup " + source.string() + " --to " + destination.string() +
+                                " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    long peakKB = 0;
+    if (pipe == nullptr || std::fscanf(pipe, "%ld", &peakKB) != 1 || ::pclose(pipe) != 0) {
         std::fprintf(stderr, "tavrel-cli backup failed\n");
         std::exit(1);
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return static_cast<double>(peakKB) / 1024;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--peak-memory-of") {
+        return PrintPeakMemoryOf(argv + 2);
+    }
     const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::path("bench-copy");
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const fs::path source = scratch / "card";

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "pendingfile.h"
 #include "posixfile.h"
@@ -18,8 +20,9 @@ namespace tavrel {
 
 namespace {
 
-// Each piece is handed to the disk as soon as it is written, so that the
-// final flush waits for the last piece only.
+// Large enough for the disk to stream each piece, small enough that the
+// three pieces a copy holds at a time (two written, one read back) keep a
+// backup's memory small whatever the size of its files.
 constexpr std::size_t kPieceBytes = 8 << 20;
 
 // Pieces are aligned for direct I/O, which reads into memory aligned to the
@@ -76,28 +79,104 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
     return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Copies `from` into `to` through piece, hashing every byte on its way; the
-// bytes copied, or -1 on an error or when progress asked to stop.
-off_t CopyAndHash(int from, int to, char* piece, Sha256Hasher& hasher, const CopyProgress& progress,
+// Writes the pieces of a copy on a thread of its own, one at a time, so that
+// the next piece is read and hashed meanwhile. Where the file system takes
+// them, the writes go straight to the disk: that spares copying every byte
+// into the page cache, and the read-back finds nothing of the copy there.
+class PieceWriter {
+public:
+    explicit PieceWriter(int to) : m_to(to), m_flags(::fcntl(to, F_GETFL)) {
+        m_direct = m_flags >= 0 && ::fcntl(to, F_SETFL, m_flags | O_DIRECT) == 0;
+    }
+    ~PieceWriter() { Finish(-1); }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    // Waits for the piece before, then starts writing this one, which stays
+    // untouched until the next call; false when the piece before failed.
+    bool Start(const char* piece, std::size_t size, off_t offset) {
+        if (!Wait()) {
+            return false;
+        }
+        m_writing = std::async(std::launch::async,
+                               [this, piece, size, offset] { return Write(piece, size, offset); });
+        return true;
+    }
+    // Waits for the last piece and cuts the copy to size bytes (a direct
+    // write goes in whole blocks); false when a write failed. The copy is
+    // written through the page cache again afterwards.
+    bool Finish(off_t size) {
+        const bool written = Wait() && (!m_padded || size < 0 || ::ftruncate(m_to, size) == 0);
+        if (m_direct) {
+            ::fcntl(m_to, F_SETFL, m_flags);
+            m_direct = false;
+        }
+        return written;
+    }
+
+private:
+    bool Wait() { return !m_writing.valid() || m_writing.get(); }
+
+    bool Write(const char* piece, std::size_t size, off_t offset) {
+        if (m_direct) {
+            const std::size_t blocks = (size + kPieceAlignment - 1) / kPieceAlignment;
+            if (WriteAll(m_to, piece, blocks * kPieceAlignment)) {
+                m_padded = blocks * kPieceAlignment != size;
+                return true;
+            }
+            // A file system may refuse direct writes it claimed to take.
+            if (errno != EINVAL || ::lseek(m_to, offset, SEEK_SET) != offset) {
+                return false;
+            }
+            ::fcntl(m_to, F_SETFL, m_flags);
+            m_direct = false;
+        }
+        if (!WriteAll(m_to, piece, size)) {
+            return false;
+        }
+        // Only a hint to start writing back: the final flush checks.
+        ::sync_file_range(m_to, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        return true;
+    }
+
+    int m_to;
+    int m_flags;
+    bool m_direct = false;
+    bool m_padded = false;
+    std::future<bool> m_writing;
+};
+
+// Copies `from` into `to`, hashing every byte on its way; the bytes copied,
+// or -1 on an error or when progress asked to stop.
+off_t CopyAndHash(int from, int to, Sha256Hasher& hasher, const CopyProgress& progress,
                   CopyFailure& failure) {
     ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // One piece is read and hashed while the other is written.
+    const Piece pieces[2] = {NewPiece(), NewPiece()};
+    PieceWriter writer(to);
     off_t copied = 0;
-    while (true) {
+    for (int next = 0;; next = 1 - next) {
+        char* const piece = pieces[next].get();
         const ssize_t got = ReadPiece(from, piece);
         if (got < 0) {
             failure = CopyFailure::CannotRead;
             return -1;
         }
         if (got == 0) {
+            if (!writer.Finish(copied)) {
+                failure = CopyFailure::CannotWrite;
+                return -1;
+            }
             return copied;
         }
+        // The next piece comes from the disk while this one is hashed and
+        // written.
+        ::posix_fadvise(from, copied + got, kPieceBytes, POSIX_FADV_WILLNEED);
         hasher.Add(piece, static_cast<std::size_t>(got));
-        if (!WriteAll(to, piece, static_cast<std::size_t>(got))) {
+        if (!writer.Start(piece, static_cast<std::size_t>(got), copied)) {
             failure = CopyFailure::CannotWrite;
             return -1;
         }
-        // Only a hint to start writing back: the final flush checks.
-        ::sync_file_range(to, copied, got, SYNC_FILE_RANGE_WRITE);
         copied += got;
         if (progress && !progress(static_cast<std::uint64_t>(copied))) {
             failure = CopyFailure::Stopped;
@@ -155,30 +234,60 @@ void SetBeforeReadBack(BeforeReadBack hook) {
     g_beforeReadBack = hook;
 }
 
-CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
-                            const CopyProgress& progress) {
-    CopyResult result;
+WrittenCopy::WrittenCopy(WrittenCopy&& other) noexcept
+    : m_result(std::move(other.m_result)),
+      m_fd(std::exchange(other.m_fd, -1)),
+      m_temporary(std::move(other.m_temporary)),
+      m_folder(std::move(other.m_folder)),
+      m_destination(std::move(other.m_destination)) {
+    other.m_temporary.clear();
+}
+
+WrittenCopy& WrittenCopy::operator=(WrittenCopy&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_result = std::move(other.m_result);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temporary = std::move(other.m_temporary);
+        other.m_temporary.clear();
+        m_folder = std::move(other.m_folder);
+        m_destination = std::move(other.m_destination);
+    }
+    return *this;
+}
+
+WrittenCopy::~WrittenCopy() {
+    Discard();
+}
+
+void WrittenCopy::Discard() {
+    DiscardTemporary(m_fd, m_temporary);
+}
+
+WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
+                      const CopyProgress& progress) {
+    WrittenCopy written;
+    CopyResult& result = written.m_result;
     FileDescriptor from(-1);
     struct stat status {};
     if (!OpenRegularFile(source, from, status)) {
         result.failure = CopyFailure::CannotRead;
-        return result;
+        return written;
     }
     result.source = IdentityOf(status);
-    const std::string folder = FolderOf(destination);
+    written.m_destination = destination;
+    written.m_folder = FolderOf(destination);
+    const std::string& folder = written.m_folder;
     // Read as well as written: the copy is read back through the same file.
-    std::string temporary;
-    FileDescriptor to(CreatePendingFile(folder, 0600, temporary));
-    if (to.Get() < 0) {
+    written.m_fd = CreatePendingFile(folder, 0600, written.m_temporary);
+    if (written.m_fd < 0) {
         result.failure = CopyFailure::CannotWrite;
-        return result;
+        return written;
     }
+    const int to = written.m_fd;
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    const Piece piece = NewPiece();
     Sha256Hasher hasher;
-    result.failure = CopyFailure::None;
-    const off_t copied =
-        CopyAndHash(from.Get(), to.Get(), piece.get(), hasher, progress, result.failure);
+    const off_t copied = CopyAndHash(from.Get(), to, hasher, progress, result.failure);
     struct stat after {};
     if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
                         copied != status.st_size)) {
@@ -187,36 +296,51 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
     // The mode and times before the flush, so that it takes them too.
     struct stat copy {};
     if (result.failure == CopyFailure::None &&
-        (::fchmod(to.Get(), status.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 ||
-         ::fsync(to.Get()) != 0 || ::fstat(to.Get(), &copy) != 0)) {
+        (::fchmod(to, status.st_mode & 07777) != 0 || ::futimens(to, times) != 0 ||
+         ::fsync(to) != 0 || ::fstat(to, &copy) != 0)) {
         result.failure = CopyFailure::CannotWrite;
     }
     result.copy = IdentityOf(copy);
     if (result.failure == CopyFailure::None) {
         result.sha256 = hasher.FinishHex();
         result.bytes = static_cast<std::uint64_t>(copied);
-        if (g_beforeReadBack != nullptr) {
-            g_beforeReadBack(to.Get());
-        }
-        if (ReadBackAndHash(to.Get(), copied, piece.get(), hasher, progress, result.failure) &&
-            hasher.FinishHex() != result.sha256) {
-            result.failure = CopyFailure::CopyDiffers;
-        }
     }
-    if (result.failure == CopyFailure::None && temporary.empty()) {
-        temporary = NameUnnamedFile(to.Get(), folder);
-        if (temporary.empty()) {
+    return written;
+}
+
+CopyResult VerifyCopy(WrittenCopy written, const CopyProgress& progress) {
+    CopyResult result = written.m_result;
+    if (result.failure != CopyFailure::None) {
+        return result;
+    }
+    const int to = written.m_fd;
+    const std::string& folder = written.m_folder;
+    if (g_beforeReadBack != nullptr) {
+        g_beforeReadBack(to);
+    }
+    const Piece piece = NewPiece();
+    Sha256Hasher hasher;
+    if (ReadBackAndHash(to, static_cast<off_t>(result.bytes), piece.get(), hasher, progress,
+                        result.failure) &&
+        hasher.FinishHex() != result.sha256) {
+        result.failure = CopyFailure::CopyDiffers;
+    }
+    if (result.failure == CopyFailure::None && written.m_temporary.empty()) {
+        written.m_temporary = NameUnnamedFile(to, folder);
+        if (written.m_temporary.empty()) {
             result.failure = CopyFailure::CannotWrite;
         }
     }
     // The copy's own name is made durable before it replaces an earlier
     // file, so that a folder the disk does not take leaves that file alone.
-    const bool closed = to.Close();
+    written.m_fd = -1;
+    const bool closed = ::close(to) == 0;
     if (result.failure == CopyFailure::None && (!closed || !SyncFolder(folder))) {
         result.failure = CopyFailure::CannotWrite;
     }
     if (result.failure == CopyFailure::None) {
-        if (::rename(temporary.c_str(), destination.c_str()) == 0) {
+        if (::rename(written.m_temporary.c_str(), written.m_destination.c_str()) == 0) {
+            written.m_temporary.clear();
             // The copy stands; a folder the disk did not take is still
             // reported so that nobody deletes the original trusting it.
             if (!SyncFolder(folder)) {
@@ -226,10 +350,13 @@ CopyResult CopyFileVerified(const std::string& source, const std::string& destin
         }
         result.failure = CopyFailure::CannotWrite;
     }
-    if (!temporary.empty()) {
-        ::unlink(temporary.c_str());
-    }
+    // Dropping `written` removes its temporary file.
     return result;
+}
+
+CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
+                            const CopyProgress& progress) {
+    return VerifyCopy(WriteCopy(source, destination, progress), progress);
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity* identity) {

@@ -62,9 +62,47 @@ using CopyProgress = std::function<bool(std::uint64_t workBytes)>;
 CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
                             const CopyProgress& progress = {});
 
-// Runs in every copy between its flush and its read-back, given the copy's
-// descriptor (open for reading and writing): a test's way to change the copy
-// on the disk. Null for none.
+// A copy written, hashed and flushed but neither read back nor named yet:
+// the first half of CopyFileVerified. Its second half, VerifyCopy, may run
+// on another thread, so that a copy is read back while the next is written.
+// A copy dropped before it verified leaves nothing behind.
+class WrittenCopy {
+public:
+    WrittenCopy() = default;
+    WrittenCopy(WrittenCopy&& other) noexcept;
+    WrittenCopy& operator=(WrittenCopy&& other) noexcept;
+    WrittenCopy(const WrittenCopy&) = delete;
+    WrittenCopy& operator=(const WrittenCopy&) = delete;
+    ~WrittenCopy();
+
+    // The source's identity and digest; a failure when it went wrong so far.
+    const CopyResult& Result() const { return m_result; }
+
+private:
+    friend WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
+                                 const CopyProgress& progress);
+    friend CopyResult VerifyCopy(WrittenCopy copy, const CopyProgress& progress);
+    void Discard();
+
+    CopyResult m_result;
+    int m_fd = -1;
+    std::string m_temporary;  // empty while the copy is an unnamed file
+    std::string m_folder;
+    std::string m_destination;
+};
+
+// Writes the copy, hashing the source on the way, and flushes it; progress
+// is told the bytes copied.
+WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
+                      const CopyProgress& progress = {});
+// Reads a written copy back from the disk, hashes it again and, when it
+// verified, puts it under the destination's name; progress is told the
+// copy's size plus the bytes read back, as in CopyFileVerified.
+CopyResult VerifyCopy(WrittenCopy copy, const CopyProgress& progress = {});
+
+// Runs in every copy between its flush and its read-back, on the thread that
+// reads it back, given the copy's descriptor (open for reading and writing):
+// a test's way to change the copy on the disk. Null for none.
 using BeforeReadBack = void (*)(int copyFd);
 void SetBeforeReadBack(BeforeReadBack hook);
 

@@ -22,6 +22,17 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+void DiscardTemporary(int& fd, std::string& temporary) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!temporary.empty()) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+}
+
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);

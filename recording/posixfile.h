@@ -9,6 +9,10 @@ namespace tavrel {
 // write; false on the first error.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
+// Closes fd when it is open and removes the temporary file when it has a
+// name: what is left of a file written that is not to stay. Both end empty.
+void DiscardTemporary(int& fd, std::string& temporary);
+
 // The folder part of path with its closing slash, or "./" for a bare name:
 // a prefix for names beside the file and a folder that can be opened.
 std::string FolderOf(const std::string& path);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <set>
 
@@ -43,10 +44,14 @@ void RecordingBackup::CopyTo(const std::string& destination) {
     m_report = {};
     m_report.destination = destination;
     m_report.recordings = static_cast<int>(m_items.size());
-    std::uint64_t totalBytes = 0;
+    m_totalBytes = 0;
     for (const BackupItem& item : m_items) {
-        totalBytes += item.sizeBytes;
+        m_totalBytes += item.sizeBytes;
     }
+    m_doneBytes = 0;
+    m_writtenBytes = 0;
+    m_shownBytes = 0;
+    m_itemsDone = 0;
     if (m_statusBoard != nullptr) {
         m_statusBoard->SetProgress(0);
     }
@@ -54,10 +59,7 @@ void RecordingBackup::CopyTo(const std::string& destination) {
     // replaced: nothing is copied that it could not list.
     BackupManifest manifest;
     m_report.manifestDamaged = !manifest.Load(destination) || manifest.IsDamaged();
-    const int total = static_cast<int>(m_items.size());
     std::set<std::string> foldersUsed;
-    std::uint64_t bytesBefore = 0;
-    int progress = 0;
     for (const BackupItem& item : m_items) {
         if (StopRequested()) {
             m_stopped = true;
@@ -65,61 +67,113 @@ void RecordingBackup::CopyTo(const std::string& destination) {
         }
         if (m_report.manifestDamaged) {
             m_failures.Note(item.source);
-        } else {
-            const std::string folder = JoinPath(destination, item.relativeFolder);
-            if (foldersUsed.insert(folder).second) {
-                if (!IsFolder(folder)) {
-                    MakeDirectoryPath(folder);
-                }
-                RemoveStalePendingFiles(folder);
-            }
-            CopyOne(item, destination, bytesBefore, totalBytes);
-            if (m_stopped) {
-                break;
-            }
+            ItemDone(item);
+            continue;
         }
-        bytesBefore += item.sizeBytes;
-        progress += 100;
-        if (m_statusBoard != nullptr) {
-            m_statusBoard->SetProgressBytes(bytesBefore, totalBytes);
-            m_statusBoard->SetProgress(std::min(progress / total, 100));
+        const std::string folder = JoinPath(destination, item.relativeFolder);
+        if (foldersUsed.insert(folder).second) {
+            if (!IsFolder(folder)) {
+                MakeDirectoryPath(folder);
+            }
+            RemoveStalePendingFiles(folder);
+        }
+        CopyOne(item, destination);
+        if (m_stopped) {
+            break;
         }
     }
+    FinishReadBack();
     Record(destination, manifest, startTime);
     if (m_statusBoard != nullptr) {
         m_statusBoard->HideBoard();
     }
 }
 
-void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destination,
-                              std::uint64_t bytesBefore, std::uint64_t totalBytes) {
+void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destination) {
     const std::string relativePath = item.relativeFolder + item.name;
     const std::string target = JoinPath(destination, relativePath);
+    const bool exists = PathExists(target);
+    // The earlier files are reported before anyone is asked about this one.
+    if (exists) {
+        FinishReadBack();
+        if (m_stopped) {
+            return;
+        }
+    }
     // A file is never copied onto itself: that would be a question whose
     // only safe answer is no.
-    const bool replace =
-        !PathExists(target) || (!IsSameFile(item.source, target) && m_questions != nullptr &&
-                                m_questions->ConfirmOverwrite(target));
+    const bool replace = !exists || (!IsSameFile(item.source, target) && m_questions != nullptr &&
+                                     m_questions->ConfirmOverwrite(target));
     if (!replace) {
         ++m_report.notCopied;
         if (m_statusBoard != nullptr) {
             m_statusBoard->FileDone(relativePath, false, "not copied: the destination has it");
         }
+        ItemDone(item);
         return;
     }
-    const CopyProgress goOn = [&](std::uint64_t workBytes) {
+    const CopyProgress goOn = [&](std::uint64_t copiedBytes) {
+        m_writtenBytes = std::min(copiedBytes, item.sizeBytes);
+        ShowProgressBytes();
         if (m_statusBoard != nullptr) {
-            m_statusBoard->SetProgressBytes(bytesBefore + workBytes / 2, totalBytes);
             m_statusBoard->CopyGoesOn();
         }
         return !StopRequested();
     };
     // A failed or stopped copy leaves the destination as it was.
-    const CopyResult copy = CopyFileVerified(item.source, target, goOn);
+    WrittenCopy copy = WriteCopy(item.source, target, goOn);
+    FinishReadBack();
+    if (m_stopped || StopRequested() || copy.Result().failure == CopyFailure::Stopped) {
+        m_stopped = true;
+        return;
+    }
+    if (copy.Result().failure != CopyFailure::None) {
+        m_writtenBytes = 0;
+        Report(item, relativePath, target, copy.Result());
+        ItemDone(item);
+        return;
+    }
+    const std::uint64_t copiedBytes = copy.Result().bytes;
+    m_readBackBytes = 0;
+    m_writtenBytes = 0;
+    auto verify = [this, copiedBytes, copy = std::move(copy)]() mutable {
+        return VerifyCopy(std::move(copy), [this, copiedBytes](std::uint64_t workBytes) {
+            m_readBackBytes = workBytes - copiedBytes;
+            return !StopRequested();
+        });
+    };
+    m_readBack.emplace(
+        ReadBack{&item, relativePath, target, std::async(std::launch::async, std::move(verify))});
+}
+
+void RecordingBackup::FinishReadBack() {
+    if (!m_readBack) {
+        return;
+    }
+    // The status board keeps moving while a long copy is read back.
+    constexpr auto kShowEvery = std::chrono::milliseconds(100);
+    while (m_readBack->result.wait_for(kShowEvery) != std::future_status::ready) {
+        ShowProgressBytes();
+        if (m_statusBoard != nullptr) {
+            m_statusBoard->CopyGoesOn();
+        }
+    }
+    const CopyResult copy = m_readBack->result.get();
+    const BackupItem& item = *m_readBack->item;
+    const std::string relativePath = std::move(m_readBack->relativePath);
+    const std::string target = std::move(m_readBack->target);
+    m_readBack.reset();
+    m_readBackBytes = 0;
     if (copy.failure == CopyFailure::Stopped) {
         m_stopped = true;
         return;
     }
+    Report(item, relativePath, target, copy);
+    ItemDone(item);
+}
+
+void RecordingBackup::Report(const BackupItem& item, const std::string& relativePath,
+                             const std::string& target, const CopyResult& copy) {
     if (copy.Verified()) {
         m_report.verified.push_back(
             {item.source, relativePath, target, copy.sha256, copy.source, copy.copy});
@@ -129,6 +183,30 @@ void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destina
     if (m_statusBoard != nullptr) {
         m_statusBoard->FileDone(relativePath, copy.Verified(), DescribeCopyFailure(copy.failure));
     }
+}
+
+void RecordingBackup::ItemDone(const BackupItem& item) {
+    m_doneBytes += item.sizeBytes;
+    ++m_itemsDone;
+    if (m_statusBoard != nullptr) {
+        ShowProgressBytes();
+        const int items = static_cast<int>(m_items.size());
+        m_statusBoard->SetProgress(std::min(m_itemsDone * 100 / items, 100));
+    }
+}
+
+void RecordingBackup::ShowProgressBytes() {
+    if (m_statusBoard == nullptr) {
+        return;
+    }
+    std::uint64_t halves = m_writtenBytes;
+    if (m_readBack) {
+        const std::uint64_t size = m_readBack->item->sizeBytes;
+        halves += size + std::min<std::uint64_t>(m_readBackBytes, size);
+    }
+    // Never backwards, and never past the total when a file grew.
+    m_shownBytes = std::max(m_shownBytes, std::min(m_doneBytes + halves / 2, m_totalBytes));
+    m_statusBoard->SetProgressBytes(m_shownBytes, m_totalBytes);
 }
 
 void RecordingBackup::Record(const std::string& destination, BackupManifest& manifest,

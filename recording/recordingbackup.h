@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,11 +87,26 @@ public:
     const BackupReport& Report() const { return m_report; }
 
 private:
+    // A copy read back and verified on a thread of its own while the next
+    // file is written, so that the disk and both processors stay busy.
+    struct ReadBack {
+        const BackupItem* item;
+        std::string relativePath;
+        std::string target;
+        std::future<CopyResult> result;
+    };
+
     bool StopRequested() const;
+    void CopyOne(const BackupItem& item, const std::string& destination);
+    // Waits for the copy being read back, if any, and reports it; the
+    // reports keep the order of the items.
+    void FinishReadBack();
+    void Report(const BackupItem& item, const std::string& relativePath, const std::string& target,
+                const CopyResult& copy);
+    void ItemDone(const BackupItem& item);
     // Progress in bytes covers the copy and the read-back of each file,
     // half each.
-    void CopyOne(const BackupItem& item, const std::string& destination, std::uint64_t bytesBefore,
-                 std::uint64_t totalBytes);
+    void ShowProgressBytes();
     // Drops the copies no longer in the destination, as failures, then
     // writes the manifest and backup-info.txt.
     void Record(const std::string& destination, BackupManifest& manifest, std::int64_t startTime);
@@ -102,6 +119,14 @@ private:
     FailureReport m_failures;
     BackupReport m_report;
     bool m_stopped = false;
+
+    std::optional<ReadBack> m_readBack;
+    std::uint64_t m_totalBytes = 0;
+    std::uint64_t m_doneBytes = 0;                   // of the items done, as the scan found them
+    std::uint64_t m_writtenBytes = 0;                // of the file being written
+    std::atomic<std::uint64_t> m_readBackBytes = 0;  // of the copy being read back
+    std::uint64_t m_shownBytes = 0;
+    int m_itemsDone = 0;
 };
 
 // Which of the items have a backup in destination that is still identical:

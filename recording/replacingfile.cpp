@@ -73,14 +73,7 @@ bool ReplacingFile::Commit() {
 }
 
 void ReplacingFile::Discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
+    DiscardTemporary(m_fd, m_temporary);
 }
 
 }  // namespace tavrel

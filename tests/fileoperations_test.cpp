@@ -605,6 +605,30 @@ TEST_F(FileOperations, CopiesThatCannotBeTrustedFailAndLeaveTheEarlierFile) {
     }
 }
 
+// Copies are written in pieces, whole disk blocks at a time where they can
+// be, and cut to size: sizes on either side of a block and a file of several
+// pieces whose last one ends within a block come over byte for byte.
+TEST_F(FileOperations, CopiesComeOverByteForByteWhateverTheirSize) {
+    constexpr std::size_t kBlock = 4096;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock + 1,
+                                   3 * (std::size_t{8} << 20) + kBlock + 5}) {
+        SCOPED_TRACE(size);
+        const fs::path source = m_root / "sized.bin";
+        const fs::path target = m_destination / "sized.bin";
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            // A pattern that never repeats at a piece's or a block's distance.
+            bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) % 256);
+        }
+        samplegen::WriteFile(source, bytes);
+        const CopyResult result = CopyFileVerified(source.string(), target.string());
+        EXPECT_TRUE(result.Verified()) << DescribeCopyFailure(result.failure);
+        EXPECT_EQ(result.bytes, size);
+        EXPECT_EQ(result.sha256, Sha256Of(source));
+        EXPECT_EQ(test::ReadFileBytes(target), test::ReadFileBytes(source));
+    }
+}
+
 TEST_F(FileOperations, ACopyThatDoesNotVerifyIsReportedAndLeftOutOfTheManifest) {
     SetBeforeReadBack([](int copy) {
         // Only the second copy of the run is damaged.
