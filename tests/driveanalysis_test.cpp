@@ -210,12 +210,12 @@ TEST(HarshEvents, LabelledDrivesWithTiltNoiseAndDistractors) {
           Case{"gsensor-only", false, true, {"impact"}},
           Case{"gps-only", true, false, {"braking", "acceleration"}}}) {
         for (std::uint32_t seed : {11u, 12u}) {
-            samplegen::LabelledDriveSpec spec;
-            spec.recordings = 2;
-            spec.seed = seed;
-            spec.withGps = c.withGps;
-            spec.withGSensor = c.withGSensor;
-            const samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(spec);
+            samplegen::LabelledDriveSpec order;
+            order.recordings = 2;
+            order.seed = seed;
+            order.withGps = c.withGps;
+            order.withGSensor = c.withGSensor;
+            const samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(order);
             std::vector<ReadRecording> read;
             for (std::size_t r = 0; r < drive.recordings.size(); ++r) {
                 read.push_back(

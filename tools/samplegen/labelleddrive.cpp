@@ -320,7 +320,7 @@ struct Tilt {
     }
 };
 
-std::vector<Manoeuvre> Plan(const LabelledDriveSpec& spec, Random& random) {
+std::vector<Manoeuvre> Plan(const LabelledDriveSpec& order, Random& random) {
     std::vector<Manoeuvre> plan;
     const std::array<Kind, 5> real = {Kind::HardBrake, Kind::HardStart, Kind::Swerve,
                                       Kind::SharpTurn, Kind::Impact};
@@ -332,9 +332,9 @@ std::vector<Manoeuvre> Plan(const LabelledDriveSpec& spec, Random& random) {
     double speedKmh = 0;
     // Parked at first: the G-sensor learns where gravity is.
     double at = 8;
-    for (int r = 0; r < spec.recordings; ++r) {
-        const double recordingStart = r * double(spec.secondsPerRecording);
-        const double recordingEnd = recordingStart + spec.secondsPerRecording;
+    for (int r = 0; r < order.recordings; ++r) {
+        const double recordingStart = r * double(order.secondsPerRecording);
+        const double recordingEnd = recordingStart + order.secondsPerRecording;
         at = std::max(at, recordingStart + kMarginSeconds);
         for (;;) {
             const Kind kind = realTurn ? real[nextReal % real.size()]
@@ -367,23 +367,23 @@ double RawCoordinate(double degrees) {
 
 }  // namespace
 
-LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& spec) {
-    if (spec.recordings <= 0 || spec.secondsPerRecording < 30 || spec.gsensorFullScaleG <= 0 ||
-        spec.gsensorFullScaleG > 255) {
+LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& order) {
+    if (order.recordings <= 0 || order.secondsPerRecording < 30 || order.gsensorFullScaleG <= 0 ||
+        order.gsensorFullScaleG > 255) {
         throw std::invalid_argument("a labelled drive needs recordings of 30 s or more");
     }
-    Random random(spec.seed);
-    Random noise(spec.seed * 7919 + 17);
-    const std::vector<Manoeuvre> plan = Plan(spec, random);
+    Random random(order.seed);
+    Random noise(order.seed * 7919 + 17);
+    const std::vector<Manoeuvre> plan = Plan(order, random);
 
     Tilt tilt;
     const double axisZ = random.Between(-1, 1);
     const double axisAngle = random.Between(0, 2 * kPi);
     const double axisR = std::sqrt(1 - axisZ * axisZ);
     tilt.axis = {axisR * std::cos(axisAngle), axisR * std::sin(axisAngle), axisZ};
-    tilt.angle = random.Between(0, spec.maxTiltDegrees) * kPi / 180;
+    tilt.angle = random.Between(0, order.maxTiltDegrees) * kPi / 180;
 
-    const int totalSteps = spec.recordings * spec.secondsPerRecording * kStepsPerSecond;
+    const int totalSteps = order.recordings * order.secondsPerRecording * kStepsPerSecond;
     struct Step {
         double x, y, heading, speed;
         std::array<double, 3> force;  // right, forward, up, in G
@@ -430,29 +430,29 @@ LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& spec) {
     LabelledDrive drive;
     for (const Manoeuvre& m : plan) {
         const double peak = m.start + m.peak;
-        const int recording = static_cast<int>(peak / spec.secondsPerRecording);
+        const int recording = static_cast<int>(peak / order.secondsPerRecording);
         const KindInfo& info = InfoOf(m.kind);
         drive.labels.push_back(
             {info.manoeuvre, info.label, info.distractor, recording,
-             std::llround((peak - recording * double(spec.secondsPerRecording)) * 1000)});
+             std::llround((peak - recording * double(order.secondsPerRecording)) * 1000)});
     }
 
     const double perDegreeNorth = kEarthRadius * kPi / 180;
     const double perDegreeEast = perDegreeNorth * std::cos(kOriginLatitude * kPi / 180);
-    const double countsPerG = 128.0 / spec.gsensorFullScaleG;
+    const double countsPerG = 128.0 / order.gsensorFullScaleG;
     const int stepsPerSample = kStepsPerSecond / kGsensorPerSecond;
-    for (int r = 0; r < spec.recordings; ++r) {
+    for (int r = 0; r < order.recordings; ++r) {
         RecordingRecipe recording;
-        recording.width = spec.width;
-        recording.height = spec.height;
-        recording.framesPerSecond = spec.framesPerSecond;
-        recording.frameCount = spec.secondsPerRecording * spec.framesPerSecond;
-        recording.clock = spec.start.Plus(std::int64_t{r} * spec.secondsPerRecording);
+        recording.width = order.width;
+        recording.height = order.height;
+        recording.framesPerSecond = order.framesPerSecond;
+        recording.frameCount = order.secondsPerRecording * order.framesPerSecond;
+        recording.clock = order.start.Plus(std::int64_t{r} * order.secondsPerRecording);
         recording.iditText = recording.clock.Text();
-        const int first = r * spec.secondsPerRecording * kStepsPerSecond;
-        if (spec.withGps) {
+        const int first = r * order.secondsPerRecording * kStepsPerSecond;
+        if (order.withGps) {
             recording.gpsRateWord = 1;
-            for (int s = 0; s < spec.secondsPerRecording; ++s) {
+            for (int s = 0; s < order.secondsPerRecording; ++s) {
                 const Step& step = steps[static_cast<std::size_t>(first + s * kStepsPerSecond)];
                 GpsFix fix;
                 fix.latitudeRaw = RawCoordinate(kOriginLatitude + step.y / perDegreeNorth);
@@ -466,10 +466,10 @@ LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& spec) {
                 recording.gps.push_back(fix);
             }
         }
-        if (spec.withGSensor) {
+        if (order.withGSensor) {
             recording.gsensorRateWord = static_cast<std::uint32_t>(kGsensorPerSecond) |
-                                        static_cast<std::uint32_t>(spec.gsensorFullScaleG) << 8;
-            const int samples = spec.secondsPerRecording * kGsensorPerSecond;
+                                        static_cast<std::uint32_t>(order.gsensorFullScaleG) << 8;
+            const int samples = order.secondsPerRecording * kGsensorPerSecond;
             for (int m = 0; m < samples; ++m) {
                 std::array<double, 3> mean{};
                 for (int i = 0; i < stepsPerSample; ++i) {
@@ -503,13 +503,13 @@ LabelledCard MakeLabelledCard(const std::filesystem::path& folder,
     constexpr std::array<int, 3> kFullScales = {2, 4, 8};
     int number = 1;
     for (int d = 0; d < options.drives; ++d) {
-        LabelledDriveSpec spec;
+        LabelledDriveSpec order;
         // A day apart, so that no two drives make one run.
-        spec.start = WallClock{2013, 3, 4, 8, 0, 0}.Plus(std::int64_t{d} * 86400);
-        spec.recordings = options.recordingsPerDrive;
-        spec.seed = options.seed * 1000 + static_cast<std::uint32_t>(d);
-        spec.gsensorFullScaleG = kFullScales[static_cast<std::size_t>(d) % kFullScales.size()];
-        const LabelledDrive drive = MakeLabelledDrive(spec);
+        order.start = WallClock{2013, 3, 4, 8, 0, 0}.Plus(std::int64_t{d} * 86400);
+        order.recordings = options.recordingsPerDrive;
+        order.seed = options.seed * 1000 + static_cast<std::uint32_t>(d);
+        order.gsensorFullScaleG = kFullScales[static_cast<std::size_t>(d) % kFullScales.size()];
+        const LabelledDrive drive = MakeLabelledDrive(order);
         if (!media) {
             media = detail::EncodeMedia(drive.recordings.front());
         }

@@ -48,7 +48,7 @@ struct LabelledDrive {
 // kept inside one recording. The G-sensor reads through a tilted mounting
 // with noise, at 10 samples a second averaged over each interval as the
 // sensor's filter does; GPS at one record a second.
-LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& spec);
+LabelledDrive MakeLabelledDrive(const LabelledDriveSpec& order);
 
 struct LabelledCardOptions {
     int drives = 4;
