@@ -7,6 +7,7 @@
 
 #include "appsettings.h"
 #include "compass.h"
+#include "eventlistdialog.h"
 #include "gsensorgraph.h"
 #include "languagetable.h"
 #include "mapview.h"
@@ -322,6 +323,11 @@ void MainWindow::RegisterTooltips() {
 void MainWindow::OnLanguageChanged() {
     m_runList->ReloadColumnTitles();
     m_recordingList->ReloadColumnTitles();
+    m_eventModel.ReloadTexts();
+    if (m_eventList != nullptr) {
+        m_eventList->ReloadTexts();
+    }
+    ShowRunStatistics();
     RegisterTooltips();
     NameControls();
 }

@@ -21,8 +21,10 @@
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "recordingjoiner.h"
+#include "runeventmodel.h"
+#include "runevents.h"
 #include "richtooltip.h"
-#include "runtrackreader.h"
+#include "backgroundreader.h"
 #include "stringids.h"
 #include "trackplotter.h"
 #include "windowlayout.h"
@@ -30,6 +32,7 @@
 namespace tavrel {
 
 class Compass;
+class EventListDialog;
 class GSensorGraph;
 class MapView;
 class PictureButton;
@@ -190,6 +193,21 @@ private:
     // catalog or the files are greyed and refused.
     void OnJobRunning(bool running);
 
+    // mainwindow_events.cpp: the run shown, its tracks, events and
+    // statistics, read off the window's thread.
+    void ShowRun(int group);
+    // Events read for an earlier run or folder are not to be shown.
+    void ForgetRunEvents();
+    void ShowRunEvents();
+    void ShowRunStatistics();
+    // The current recording's events on the position slider and the graph.
+    void ShowRecordingEvents();
+    void ShowEventList();
+    // N and Shift+N: to the next or previous event of the run.
+    void StepEvent(bool forward);
+    // Plays from 5 s before the event (a locked recording from its start).
+    void JumpToEvent(std::size_t event);
+
     // mainwindow_keys.cpp: the window's keys, the order the Tab key follows,
     // and the names and descriptions assistive technologies read.
     void CreateKeys();
@@ -209,9 +227,19 @@ private:
     // After the catalog and the engine: it ends a job still running before
     // they go.
     JobRunner m_jobs;
-    RunTrackReader m_runTrackReader;
+    BackgroundReader m_backgroundReader;
     // Counts the OPENs begun: tracks read for an earlier one are dropped.
     int m_openNumber = 0;
+    // The events of the run shown, and that run; -1 while they are read.
+    RunEvents m_runEvents;
+    int m_runEventsGroup = -1;
+    // Counts the runs asked for: events read for an earlier one are dropped.
+    int m_runEventsNumber = 0;
+    RunEventModel m_eventModel;
+    EventListDialog* m_eventList = nullptr;
+    // N and Shift+N, also offered in the top bar's menu.
+    QAction* m_nextEventAction = nullptr;
+    QAction* m_previousEventAction = nullptr;
     // The job under way is a backup: closing the window asks before it stops.
     bool m_backupUnderWay = false;
 

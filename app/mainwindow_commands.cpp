@@ -58,6 +58,7 @@ void MainWindow::ToggleSpeedUnit() {
     const bool mph = m_speedReadout->Unit() != SpeedUnit::MilesPerHour;
     m_speedReadout->SetUnit(mph ? SpeedUnit::MilesPerHour : SpeedUnit::KilometresPerHour);
     AppSettings::Instance().WriteSpeedInMph(mph);
+    ShowRunStatistics();
 }
 
 void MainWindow::ShowAbout() {
@@ -95,6 +96,12 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
           menu.addAction(LoadUiString(StringId::SaveClipItem), this, &MainWindow::SaveClip)}) {
         video->setEnabled(CanWriteRunVideo());
     }
+    // The run's events: the list, and the keys that step through them.
+    menu.addAction(LoadUiString(StringId::EventsItem), this, &MainWindow::ShowEventList);
+    m_nextEventAction->setText(LoadUiString(StringId::NextEventItem));
+    m_previousEventAction->setText(LoadUiString(StringId::PreviousEventItem));
+    menu.addAction(m_nextEventAction);
+    menu.addAction(m_previousEventAction);
     // The half turn, for a camera mounted upside down; its button is hidden.
     QAction* rotate = menu.addAction(LoadUiString(StringId::RotateTip) + KeyHint(m_rotateButton),
                                      &m_playback, &PlaybackController::Rotate180);

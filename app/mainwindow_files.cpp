@@ -191,6 +191,7 @@ void MainWindow::OfferToDeleteBackedUp(const BackupReport& report) {
     // Only the files whose copy verified, and only while they and their
     // copies are as they were then.
     m_fileOperations.DeleteCheckedBackedUp(report.verified);
+    ShowRun(m_catalog.GroupOfRecording(m_catalog.CurrentFile()));
     ReportFailures(StringId::DeleteFailed, m_fileOperations.Failures());
     const int kept = m_fileOperations.KeptWithoutBackup();
     if (kept > 0) {
@@ -251,6 +252,7 @@ void MainWindow::ConfirmAndDeleteChecked(const QString& backupNote) {
         ShowUiMessageBox(this, StringId::NothingTicked, StringId::ConfirmSelection);
         return;
     }
+    ShowRun(m_catalog.GroupOfRecording(m_catalog.CurrentFile()));
     ReportFailures(StringId::DeleteFailed, m_fileOperations.Failures());
 }
 

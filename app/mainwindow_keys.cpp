@@ -92,6 +92,9 @@ void MainWindow::CreateKeys() {
          [this] { m_playback.StartNeighbour(-1); }},
         {"nextRecordingKey", Keys{Qt::Key_PageDown}, m_recordingList, false,
          [this] { m_playback.StartNeighbour(1); }},
+        {"nextEventKey", Keys{Qt::Key_N}, nullptr, false, [this] { StepEvent(true); }},
+        {"previousEventKey", Keys{Qt::SHIFT | Qt::Key_N}, nullptr, false,
+         [this] { StepEvent(false); }},
     };
     for (const Key& key : keys) {
         auto* action = new QAction(this);
@@ -105,6 +108,8 @@ void MainWindow::CreateKeys() {
         addAction(action);
         m_windowKeys.push_back({action, key.control});
     }
+    m_nextEventAction = findChild<QAction*>(u"nextEventKey"_s);
+    m_previousEventAction = findChild<QAction*>(u"previousEventKey"_s);
 }
 
 bool MainWindow::FocusKeepsKey(const QObject* focused, const QKeyEvent& key) const {

@@ -99,6 +99,7 @@ void MainWindow::OpenFolderStartingAt(QString folder, const QString& recording) 
     // The emptied lists and graph are painted with the window's next paint:
     // the scan no longer holds the window's thread.
     m_catalog.ClearCatalog();
+    ForgetRunEvents();
     m_videoSurface->SetOverlayShown(true);
     // The scan runs on the job's thread into a result of its own; the
     // catalog takes it on this thread once it is complete.
@@ -143,16 +144,16 @@ void MainWindow::FinishOpen(FolderScan scan, const QString& recording) {
             }
         }
     }
-    m_tracks.ClearGroupTracks();
-    DrawRunTracksWhenRead(m_catalog.GroupOfRecording(first));
+    ShowRun(m_catalog.GroupOfRecording(first));
     m_playback.StartAfterOpen(first);
 }
 
 void MainWindow::DrawRunTracksWhenRead(int group) {
     const int openNumber = m_openNumber;
     const int clears = m_tracks.RunTrackClears();
-    m_runTrackReader.Read(
-        m_tracks.RunTrackSources(group), [this, openNumber, clears](const RunTracks& tracks) {
+    m_backgroundReader.Read<RunTracks>(
+        [sources = m_tracks.RunTrackSources(group)] { return ReadRunTracks(sources); },
+        [this, openNumber, clears](const RunTracks& tracks) {
             if (openNumber == m_openNumber && clears == m_tracks.RunTrackClears()) {
                 m_tracks.DrawRunTracks(tracks);
             }

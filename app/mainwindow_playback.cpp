@@ -43,6 +43,8 @@ void MainWindow::ConnectPlayback() {
     connect(playback, &PlaybackController::sliderPositionChanged, this,
             &MainWindow::ShowSliderPosition);
     connect(playback, &PlaybackController::mediaOpened, this, &MainWindow::PlaceVideo);
+    connect(playback, &PlaybackController::mediaOpened, this, &MainWindow::ShowRecordingEvents);
+    connect(playback, &PlaybackController::runChanged, this, &MainWindow::ShowRun);
     connect(playback, &PlaybackController::engineError, this, &MainWindow::OnEngineError);
     // The engine's window has gone with its last picture; what lay under it
     // is the surface's own, which the X server does not ask to be painted.

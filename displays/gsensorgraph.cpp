@@ -19,6 +19,8 @@ namespace {
 constexpr double kOneHourMs = 3600000;
 constexpr double kShortestSpanMs = 1000;
 constexpr int kNoDataWindowMs = 20000;
+constexpr int kLeastSpanWidth = 3;
+constexpr int kSpanAlpha = 70;
 
 struct Axis {
     const char* name;
@@ -178,6 +180,7 @@ void GSensorGraph::Draw(QPainter& painter) {
     // Lines end one pixel short of their end point, as the platform's lines do.
     painter.fillRect(plot.left, plot.top, 1, std::max(0, plot.Height()), kGridColor);
     DrawTicks(painter, plot, windowMs);
+    DrawEventSpans(painter, plot, windowMs);
     DrawCurves(painter, plot, windowMs);
 
     const int cursorX =
@@ -232,6 +235,34 @@ void GSensorGraph::DrawTicks(QPainter& painter, const Plot& plot, int windowMs) 
                 painter.fillRect(x, y - level, runWidth, 2, kGridColor);
             }
         }
+    }
+}
+
+void GSensorGraph::SetEventSpans(std::vector<EventSpan> spans) {
+    if (spans != m_eventSpans) {
+        m_eventSpans = std::move(spans);
+        update();
+    }
+}
+
+void GSensorGraph::DrawEventSpans(QPainter& painter, const Plot& plot, int windowMs) const {
+    if (m_stopped || windowMs <= 0) {
+        return;
+    }
+    const auto xOf = [&](double ms) {
+        return plot.left + static_cast<int>((ms - m_windowStartMs) * plot.Width() / windowMs);
+    };
+    for (const EventSpan& span : m_eventSpans) {
+        // An event shorter than a few pixels still shows.
+        const int left = std::max(plot.left, xOf(span.startMs));
+        const int right = std::min(plot.right, std::max(xOf(span.endMs), left + kLeastSpanWidth));
+        if (right <= left) {
+            continue;
+        }
+        QColor band = span.color;
+        band.setAlpha(kSpanAlpha);
+        painter.fillRect(left, plot.top, right - left, plot.Height(), band);
+        painter.fillRect(left, plot.top, right - left, 3, span.color);
     }
 }
 

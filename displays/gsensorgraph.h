@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,17 @@ public:
     void SetPosition(std::uint32_t playingMs) override;
     // No curves and grey read-outs while stopped.
     void SetStopped(bool stopped) override;
+
+    // The events of the recording, each a band over its time in its kind's
+    // colour, behind the curves.
+    struct EventSpan {
+        std::uint32_t startMs;
+        std::uint32_t endMs;
+        QColor color;
+        bool operator==(const EventSpan&) const = default;
+    };
+    void SetEventSpans(std::vector<EventSpan> spans);
+    const std::vector<EventSpan>& EventSpans() const { return m_eventSpans; }
 
     double DurationMs() const { return m_durationMs; }
     double PositionMs() const { return m_positionMs; }
@@ -80,6 +92,7 @@ private:
     void Draw(QPainter& painter);
     void DrawTicks(QPainter& painter, const Plot& plot, int windowMs) const;
     void DrawCurves(QPainter& painter, const Plot& plot, int windowMs) const;
+    void DrawEventSpans(QPainter& painter, const Plot& plot, int windowMs) const;
     void DrawScaleLabels(QPainter& painter) const;
     void DrawReadouts(QPainter& painter);
 
@@ -94,6 +107,7 @@ private:
     std::array<bool, kAxisCount> m_axisVisible{true, true, true};
     bool m_stopped = false;
     std::array<QRect, kAxisCount> m_readoutRects;
+    std::vector<EventSpan> m_eventSpans;
     static constexpr int kTickIntervalMs = 200;
 };
 

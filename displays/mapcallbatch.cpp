@@ -53,6 +53,25 @@ void MapCallBatch::MoveMarker(GeoPoint point) {
     AddPointCall("movpos", point);
 }
 
+void MapCallBatch::ClearEventPins() {
+    AddCall("event_pins_clear");
+}
+
+void MapCallBatch::PinEvent(RunEventKind kind, GeoPoint point) {
+    switch (kind) {
+        case RunEventKind::Braking:
+            return AddPointCall("event_pin_braking", point);
+        case RunEventKind::Acceleration:
+            return AddPointCall("event_pin_acceleration", point);
+        case RunEventKind::Cornering:
+            return AddPointCall("event_pin_cornering", point);
+        case RunEventKind::Impact:
+            return AddPointCall("event_pin_impact", point);
+        case RunEventKind::LockedRecording:
+            return AddPointCall("event_pin_locked", point);
+    }
+}
+
 MapCalls MapCallBatch::TakeCalls() {
     MapCalls calls;
     for (const Run& run : m_runs) {

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 
 #include "catalogviews.h"
+#include "runevents.h"
 
 namespace tavrel {
 
@@ -32,6 +33,9 @@ public:
     void EndRunTrack() override;
     void ClearRunTracks() override;
     void MoveMarker(GeoPoint point) override;
+    // The events of the run shown, each a pin in its kind's colour.
+    void ClearEventPins();
+    void PinEvent(RunEventKind kind, GeoPoint point);
 
     bool HasCalls() const { return !m_runs.empty(); }
     // The calls made since the last take or drop, which leave the batch empty.

@@ -106,6 +106,35 @@ enum class StringId : uint {
     ClipSecondsAfter = 221,
     VideoSaved = 222,
     VideoFailed = 223,
+    // The top bar's menu: the current run's events and statistics, in a window of their own.
+    EventsItem = 224,
+    // The kinds of events marked in a run.
+    BrakingEvent = 225,
+    AccelerationEvent = 226,
+    CorneringEvent = 227,
+    ImpactEvent = 228,
+    SuspectedImpactEvent = 229,
+    LockedRecordingEvent = 230,
+    // The event list's columns; its recordings are under FileNameColumn.
+    EventTimeColumn = 231,
+    EventKindColumn = 232,
+    EventPeakColumn = 233,
+    EventSpeedColumn = 234,
+    EventConfidenceColumn = 235,
+    // The run's statistics, each followed by its figure.
+    RunDistance = 236,
+    RunDriving = 237,
+    RunStopped = 238,
+    RunTopSpeed = 239,
+    RunAverageSpeed = 240,
+    RunMovingAverage = 241,
+    RunEventCount = 242,
+    // While the run is read, and when it holds no event.
+    EventsBeingFound = 243,
+    NoEvents = 244,
+    // The top bar's menu: to 5 s before the next or previous event of the run.
+    NextEventItem = 245,
+    PreviousEventItem = 246,
 };
 
 constexpr uint Number(StringId id) {

@@ -263,11 +263,44 @@ void PlaybackController::StartNeighbour(int step) {
     ActivateRecording(next);
 }
 
+void PlaybackController::PlayRecordingFrom(int index, std::int64_t atMs) {
+    const bool shown = index == CurrentRecording() && m_player.IsLoaded() &&
+                       (m_player.IsPlaying() || m_player.IsPaused());
+    if (shown) {
+        // A pending seek of 0 is none: the start is its first millisecond.
+        const std::int64_t targetMs = std::max<std::int64_t>(atMs, 1);
+        emit sliderPositionChanged(SliderPosition(targetMs, m_player.GetLength()));
+        RequestSeek(targetMs);
+        return;
+    }
+    if (m_startPending || index == -1) {
+        return;
+    }
+    const int previous = CurrentRecording();
+    Halt();
+    if (!m_catalog.SelectRecording(index)) {
+        return;
+    }
+    StartFromList(index, previous);
+    if (atMs > 0 && m_player.IsLoaded()) {
+        m_oncePlaying = OncePlaying{m_player.MediaTag(), atMs, false};
+        qCDebug(lcEngine) << "once playing: seek to" << atMs << "ms";
+    }
+}
+
 void PlaybackController::StartFromList(int index, int previous) {
     // Further double clicks wait for this start's first playing time.
     BeginStart();
-    m_tracks.UpdateGroupTracks(index, previous);
+    NoteRunOf(index, previous);
     StartRecordingAt(index);
+}
+
+void PlaybackController::NoteRunOf(int index, int previous) {
+    const int group = m_catalog.GroupOfRecording(index);
+    if (previous == -1 || group != m_catalog.GroupOfRecording(previous)) {
+        qCDebug(lcEngine) << "run" << group << "shown";
+        emit runChanged(group);
+    }
 }
 
 void PlaybackController::SeekToSliderPosition(int position) {
@@ -548,8 +581,7 @@ void PlaybackController::OnPlayerEnd(int mediaTag) {
     const EndOfRecording end = NextAfterEnd(
         current, count, [this](int index) { return m_catalog.GroupOfRecording(index); });
     if (end.redrawsRunTracks) {
-        m_tracks.ClearGroupTracks();
-        m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(end.next));
+        emit runChanged(m_catalog.GroupOfRecording(end.next));
     }
     if (!end.wrapsToFirst) {
         StartRecordingAt(end.next);

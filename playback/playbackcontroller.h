@@ -93,6 +93,9 @@ public slots:
     // From where playback is, or from a seek still pending.
     void SeekBy(std::int64_t deltaMs);
     void ActivateRecording(int index);
+    // Plays recording `index` from `atMs`: a seek when it is the one
+    // playing or paused, else a start that seeks once the engine plays.
+    void PlayRecordingFrom(int index, std::int64_t atMs);
     void ActivateRun(int row);
     // The recording before (-1) or after (1) the current one.
     void StartNeighbour(int step);
@@ -117,6 +120,9 @@ signals:
     void engineError();
     // The engine stopped; its window has gone with its last picture.
     void engineStopped();
+    // The recording started belongs to another run than the one before:
+    // the run's tracks and events are to be shown.
+    void runChanged(int group);
 
 private:
     // libvlc 3 ignores a pause or a seek before the medium it was given is
@@ -132,6 +138,7 @@ private:
     void StartRecordingAt(int index);
     // previous: the recording that was current, whose run's tracks may go.
     void StartFromList(int index, int previous);
+    void NoteRunOf(int index, int previous);
     void OpenCurrentMedia(const std::string& path);
     void PlayThenSeek(std::int64_t atMs, bool pause);
     void SetRateIndex(int index);

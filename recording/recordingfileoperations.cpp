@@ -130,8 +130,9 @@ bool RecordingFileOperations::DeleteCheckedWhere(
     }
     if (deleted > 0) {
         m_catalog.Regroup();
+        // The runs changed: their tracks go, and the caller shows the
+        // current run again once it has read it.
         m_tracks.ClearGroupTracks();
-        m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(m_catalog.CurrentFile()));
     }
     return true;
 }

@@ -130,14 +130,6 @@ void TrackPlotter::ClearGroupTracks() {
     }
 }
 
-void TrackPlotter::UpdateGroupTracks(int newIndex, int previousIndex) {
-    const int group = m_catalog.GroupOfRecording(newIndex);
-    if (previousIndex == -1 || group != m_catalog.GroupOfRecording(previousIndex)) {
-        ClearGroupTracks();
-        PlotGroupTracks(group);
-    }
-}
-
 void TrackPlotter::ReplotDrivenPath(std::uint32_t playingMs) {
     if (m_map == nullptr) {
         return;

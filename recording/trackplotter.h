@@ -56,9 +56,6 @@ public:
     // Counts ClearGroupTracks: tracks read before a clear are not to be drawn
     // after it.
     int RunTrackClears() const { return m_runTrackClears; }
-    // Redraws the run tracks when the new recording belongs to another run
-    // than the previous one (-1: none).
-    void UpdateGroupTracks(int newIndex, int previousIndex);
     // Redraws the driven line up to a playing time.
     void ReplotDrivenPath(std::uint32_t playingMs);
 

@@ -145,6 +145,35 @@ TEST_F(PlaybackControllerTest, AStartFromTheListsHoldsOthersBackUntilTheFirstPla
     EXPECT_FALSE(m_playback->IsStartPending());
 }
 
+TEST_F(PlaybackControllerTest, AJumpSeeksOrStartsThereAndTellsWhenTheRunChanges) {
+    QSignalSpy runs(m_playback.get(), &PlaybackController::runChanged);
+    m_playback->PlayRecordingFrom(1, 2000);
+    EXPECT_EQ(TakeTransport(), (Calls{"stop", "open FILE0002.AVI", "play"}));
+    ReportPlaying();
+    EXPECT_EQ(TakeTransport(), Calls{"seek 2000"});
+    ReportTime(2000);
+
+    // Within the recording shown: a seek, in the same run.
+    m_playback->PlayRecordingFrom(1, 500);
+    EXPECT_EQ(WaitForTransport("seek 500"), Calls{"seek 500"});
+    m_playback->PlayRecordingFrom(0, 0);
+    EXPECT_EQ(TakeTransport(), (Calls{"stop", "open FILE0001.AVI", "play"}));
+    ReportTime(0);
+    ASSERT_EQ(runs.count(), 1);
+    EXPECT_EQ(runs.at(0).at(0).toInt(), 0);
+
+    // Into the next run, and on into it at a recording's end.
+    m_playback->PlayRecordingFrom(2, 1000);
+    ASSERT_EQ(runs.count(), 2);
+    EXPECT_EQ(runs.at(1).at(0).toInt(), 1);
+    ReportTime(1000);
+    StartFromList(1);
+    ASSERT_EQ(runs.count(), 3);
+    ReportEnd(Player().MediaTag());
+    ASSERT_EQ(runs.count(), 4);
+    EXPECT_EQ(runs.at(3).at(0).toInt(), 1);
+}
+
 TEST_F(PlaybackControllerTest, SeeksAddUpAndReachTheEngineOnTheSeekTick) {
     StartFromList(0);
     QSignalSpy slider(m_playback.get(), &PlaybackController::sliderPositionChanged);

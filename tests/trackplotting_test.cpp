@@ -110,7 +110,7 @@ TEST_F(TrackPlotting, PayloadsOutsideTheFileAndMissingFilesAreSkipped) {
     EXPECT_EQ(m_tracks.LoadRecordingTelemetry(-1), 0);
 }
 
-TEST_F(TrackPlotting, GroupTracksAreRedrawnOnlyWhenTheGroupChanges) {
+TEST_F(TrackPlotting, ARunIsALinePerRecordingWithGpsAndTheMarkerAtItsStart) {
     Record("FILE0001.AVI", 0, 60, {Fix(2503.5, 12130.25, 0), Fix(2503.6, 12130.3)});
     Record("FILE0002.AVI", 60, 60, {Fix(2503.7, 12130.4)});
     Record("FILE0003.AVI", 3600, 60, {});
@@ -124,18 +124,19 @@ TEST_F(TrackPlotting, GroupTracksAreRedrawnOnlyWhenTheGroupChanges) {
                                                  "PlotRunTrackPoint 25.061667,121.506667",
                                                  "EndRunTrack",
                                                  "MoveMarker 25.060000,121.505000"};
-    m_tracks.UpdateGroupTracks(0, -1);
+    const auto show = [this](int recording) {
+        m_tracks.ClearGroupTracks();
+        m_tracks.PlotGroupTracks(m_catalog.GroupOfRecording(recording));
+    };
+    show(0);
     EXPECT_EQ(m_log.Calls(), firstGroup);
 
     m_log.Clear();
-    m_tracks.UpdateGroupTracks(1, 0);  // same group
-    EXPECT_TRUE(m_log.Calls().empty());
-
-    m_tracks.UpdateGroupTracks(2, 1);  // a group without GPS data
+    show(2);  // a group without GPS data
     EXPECT_EQ(m_log.Calls(), std::vector<std::string>{"ClearRunTracks"});
 
     m_log.Clear();
-    m_tracks.UpdateGroupTracks(0, 2);
+    show(1);
     EXPECT_EQ(m_log.Calls(), firstGroup);
 }
 

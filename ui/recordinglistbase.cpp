@@ -5,11 +5,11 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include "doubleclickstyle.h"
 #include "recordinglistmodel.h"
 
 namespace tavrel {
@@ -52,9 +52,10 @@ protected:
 
 // The platform style draws tick boxes from the window's colours, which on
 // the dark lists leaves them nearly invisible: these are drawn light on dark.
-class TickBoxStyle : public QProxyStyle {
+// Rows are activated by a double click or Enter only.
+class TickBoxStyle : public DoubleClickStyle {
 public:
-    explicit TickBoxStyle(QObject* owner) { setParent(owner); }
+    explicit TickBoxStyle(QObject* owner) : DoubleClickStyle(owner) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
@@ -80,16 +81,6 @@ public:
             painter->drawPolyline(mark, 3);
         }
         painter->restore();
-    }
-
-    // A row plays on a double click or Enter, whatever the desktop's habit:
-    // a single click only makes it the selected one.
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ItemView_ActivateItemOnSingleClick) {
-            return 0;
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
 private:

@@ -17,7 +17,17 @@ constexpr std::array<StringId, 5> kRunColumns = {
 }  // namespace
 
 RunModel::RunModel(RecordingCatalog& catalog, QObject* parent)
-    : RecordingListModel(catalog, kRunColumns, parent) {}
+    : RecordingListModel(catalog, kRunColumns, parent) {
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_statistics.clear(); });
+}
+
+void RunModel::SetRunStatistics(int row, const QString& text) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    m_statistics.insert(row, text);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ToolTipRole});
+}
 
 int RunModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || m_catalog == nullptr ? 0
@@ -28,6 +38,10 @@ QVariant RunModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == 0 &&
         checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return m_catalog->Groups()[index.row()].checked ? Qt::Checked : Qt::Unchecked;
+    }
+    if (role == Qt::ToolTipRole && index.isValid()) {
+        const auto statistics = m_statistics.constFind(index.row());
+        return statistics != m_statistics.cend() ? QVariant(*statistics) : QVariant();
     }
     return RecordingListModel::data(index, role);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "recordinglistmodel.h"
 
 namespace tavrel {
@@ -18,11 +20,17 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The run's statistics, the tooltip of its row until the rows change.
+    void SetRunStatistics(int row, const QString& text);
+
     QString CellText(int row, int column) const override;
     int CurrentRow() const override;
 
 protected:
     std::uint32_t LockFlags(int row) const override;
+
+private:
+    QHash<int, QString> m_statistics;
 };
 
 }  // namespace tavrel

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     catalog.SelectRecording(0);
-    plotter.UpdateGroupTracks(0, -1);
+    plotter.PlotGroupTracks(0);
     plotter.LoadRecordingTelemetry(0);
     plotter.ReplotDrivenPath(40000);
     catalog.Telemetry().SyncDisplaysToTime(40000, false, true);

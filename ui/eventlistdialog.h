@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QTreeView;
+
+namespace tavrel {
+
+class RunEventModel;
+
+// The run's events and statistics in a window of their own beside the
+// viewer: the main window has no room for a third list at its default size,
+// and an assessor keeps this one open while watching. A double click or
+// Enter on an event asks to jump there.
+class EventListDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    EventListDialog(RunEventModel& model, QWidget* parent);
+
+    // The run is still being read.
+    void ShowReading();
+    // The run's statistics line; with no events, a line saying so below.
+    void ShowStatistics(const QString& statistics);
+    // The interface language changed.
+    void ReloadTexts();
+
+    QTreeView& List() { return *m_list; }
+
+signals:
+    void eventChosen(int row);
+
+private:
+    void FitColumns();
+
+    RunEventModel& m_model;
+    QLabel* m_statistics = nullptr;
+    QLabel* m_note = nullptr;
+    QTreeView* m_list = nullptr;
+    bool m_reading = true;
+};
+
+}  // namespace tavrel
