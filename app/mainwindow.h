@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "backgroundreader.h"
 #include "catalogviews.h"
 #include "folderscan.h"
 #include "jobrunner.h"
@@ -21,10 +22,9 @@
 #include "recordingcatalog.h"
 #include "recordingfileoperations.h"
 #include "recordingjoiner.h"
+#include "richtooltip.h"
 #include "runeventmodel.h"
 #include "runevents.h"
-#include "richtooltip.h"
-#include "backgroundreader.h"
 #include "stringids.h"
 #include "trackplotter.h"
 #include "windowlayout.h"

@@ -28,8 +28,8 @@ void MainWindow::ShowRun(int group) {
         const RecordingGroup& run = m_catalog.Groups()[group];
         for (int index = run.first; index < run.first + run.count; ++index) {
             const RecordingEntry& entry = m_catalog.Files()[index];
-            sources.push_back({index, m_catalog.PathOf(index), entry.info,
-                               (entry.lockFlags & LOCK_EVENT) != 0});
+            sources.push_back(
+                {index, m_catalog.PathOf(index), entry.info, (entry.lockFlags & LOCK_EVENT) != 0});
         }
     }
     m_backgroundReader.Read<RunEvents>(

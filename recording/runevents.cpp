@@ -110,7 +110,8 @@ std::optional<std::size_t> RunEvents::PreviousEvent(RunPosition now) const {
         return std::nullopt;
     }
     for (std::size_t i = m_events.size(); i-- > 0;) {
-        if (*RunMs(JumpTarget(m_events[i])) + kPreviousToleranceMs < *nowMs) {
+        const RunEvent& event = m_events[i];
+        if (*RunMs({event.recordingIndex, event.peakMs}) + kPreviousToleranceMs < *nowMs) {
             return i;
         }
     }

@@ -59,7 +59,8 @@ public:
     // A jump lands this long before an event's peak, to show what led to it.
     static constexpr std::uint32_t kLeadMs = 5'000;
     // N right after a jump goes on to the next event, not to the one just
-    // landed before; Shift+N shortly after a jump goes back one more.
+    // landed before; Shift+N goes back to the last event whose peak has
+    // passed this long ago: while one is still ahead, to the one before it.
     static constexpr std::uint32_t kNextToleranceMs = 1'000;
     static constexpr std::uint32_t kPreviousToleranceMs = 2'000;
 
@@ -78,8 +79,9 @@ public:
     // earlier recording when need be, never before the run's start; a
     // recording the camera locked from its start.
     RunPosition JumpTarget(const RunEvent& event) const;
-    // The event whose jump target lies ahead of (behind) the position; none
-    // past the last (before the first) or for a recording of another run.
+    // The first event whose jump target lies ahead of the position, and the
+    // last whose peak lies behind it; none past the last (before the first)
+    // or for a recording of another run.
     std::optional<std::size_t> NextEvent(RunPosition now) const;
     std::optional<std::size_t> PreviousEvent(RunPosition now) const;
 

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,8 +37,10 @@
 
 #include "appsettings.h"
 #include "avirecordingreader.h"
+#include "eventlistdialog.h"
 #include "filedialogs.h"
 #include "gsensorgraph.h"
+#include "labelleddrive.h"
 #include "languagetable.h"
 #include "libvlcplayer.h"
 #include "mainwindow.h"
@@ -497,6 +500,111 @@ TEST_F(JourneysTest, OpenWatchSeekAndPlayOnIntoTheNextRecording) {
 // (b) A run ticked and backed up byte for byte; deleted, all but its locked
 // event recording, which LOCK then unlocks so that it can go too. The
 // question before deleting is the real box, answered with its OK button.
+// A run of two labelled minutes whose first real event is a hard brake; the
+// labels, with the peaks in their recordings' playing time.
+samplegen::LabelledDrive WriteDriveWithAHardBrakeFirst(const fs::path& folder) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        samplegen::LabelledDriveSpec order;
+        order.recordings = 2;
+        order.seed = seed;
+        order.width = 160;
+        order.height = 120;
+        order.framesPerSecond = 2;
+        samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(order);
+        const auto real = std::find_if(drive.labels.begin(), drive.labels.end(),
+                                       [](const auto& label) { return !label.distractor; });
+        if (real == drive.labels.end() || real->manoeuvre != "hard-brake") {
+            continue;
+        }
+        for (std::size_t r = 0; r < drive.recordings.size(); ++r) {
+            test::WriteRecording(folder / ("FILE000" + std::to_string(r + 1) + ".AVI"),
+                                 samplegen::BuildRecording(drive.recordings[r]));
+        }
+        return drive;
+    }
+}
+
+// Journey (g): a fleet manager opens a card and presses N: the viewer plays
+// from 5 s before the hard brake, marked on the slider, the graph and the
+// map; the event list shows the run's statistics and every event, and a
+// double click on one plays from before it; Shift+N goes back.
+TEST_F(JourneysTest, PressNAndLandFiveSecondsBeforeTheHardBrake) {
+    const fs::path card = test::FreshFolder("labelled-card");
+    const samplegen::LabelledDrive drive = WriteDriveWithAHardBrakeFirst(card);
+    std::vector<samplegen::DriveLabel> real;
+    std::copy_if(drive.labels.begin(), drive.labels.end(), std::back_inserter(real),
+                 [](const auto& label) { return !label.distractor; });
+    m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
+    OpenTheCard();
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    auto& slider =
+        static_cast<PositionSlider&>(Control(StringId::PositionSliderName, QAccessible::Slider));
+    ASSERT_TRUE(RunEventsUntil([&] { return !slider.Marks().empty(); }, kWaitMs))
+        << "the first recording's events are marked";
+
+    Press(Qt::Key_N);
+    const samplegen::DriveLabel& brake = real.front();
+    const std::int64_t landingMs = brake.peakMs - 5000;
+    ASSERT_GE(landingMs, 0);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return Current() == brake.recording && std::abs(Player().GetTime() - landingMs) < 1000;
+        },
+        kWaitMs))
+        << "at " << Player().GetTime() << " ms of recording " << Current() << ", not " << landingMs;
+    ASSERT_TRUE(WaitUntilPlayingPast(landingMs + 300));
+    // Red for braking, on the slider and as a band on the graph around its peak.
+    const QColor brakeRed = slider.Marks().front().color;
+    EXPECT_TRUE(std::any_of(Graph().EventSpans().begin(), Graph().EventSpans().end(),
+                            [&](const GSensorGraph::EventSpan& span) {
+                                return span.color == brakeRed &&
+                                       span.startMs <= std::uint32_t(brake.peakMs) &&
+                                       std::uint32_t(brake.peakMs) <= span.endMs + 1500;
+                            }));
+    EXPECT_EQ(MapState(u"eventPins.length"_s).toInt(), static_cast<int>(real.size()))
+        << "a pin for each event";
+    test::KeepScreenshot(Seen(), u"journey-g-hard-brake"_s);
+    test::KeepScreenshot(m_window->grab().toImage(), u"journey-g-hard-brake-map"_s);
+
+    ChooseFromTopBarMenu(StringId::EventsItem);
+    auto* list = m_window->findChild<EventListDialog*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTreeView& events = list->List();
+    ASSERT_EQ(events.model()->rowCount(), static_cast<int>(real.size()));
+    EXPECT_EQ(events.model()->index(0, 1).data().toString(), LoadUiString(StringId::BrakingEvent));
+    EXPECT_TRUE(list->findChild<QLabel*>(u"runStatistics"_s)
+                    ->text()
+                    .startsWith(LoadUiString(StringId::RunDistance)));
+    test::KeepScreenshot(list->grab().toImage(), u"journey-g-event-list"_s);
+
+    const int last = static_cast<int>(real.size()) - 1;
+    test::DoubleClickRow(events, last);
+    const std::int64_t lastLandingMs = std::max<std::int64_t>(0, real.back().peakMs - 5000);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return Current() == real.back().recording &&
+                   std::abs(Player().GetTime() - lastLandingMs) < 1000;
+        },
+        kWaitMs))
+        << "the last event, " << real.back().manoeuvre;
+
+    list->close();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(WaitUntilPlayingPast(lastLandingMs + 2500));
+    Press(Qt::SHIFT | Qt::Key_N);
+    const samplegen::DriveLabel& before = real[real.size() - 2];
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return Current() == before.recording &&
+                   std::abs(Player().GetTime() - std::max<std::int64_t>(0, before.peakMs - 5000)) <
+                       1000;
+        },
+        kWaitMs))
+        << "back to " << before.manoeuvre;
+}
+
 TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {
     Press(Qt::CTRL | Qt::Key_O);
     ASSERT_TRUE(test::WaitForWindowJob(*m_window));

@@ -62,11 +62,11 @@ TEST(RunEvents, NextAndPreviousStepAcrossTheRecordingsOfTheRun) {
     const std::optional<std::size_t> none;
     for (const Case& c : {
              Case{{4, 0}, 0, none},
-             // Right after a jump (the engine a little on): the next event,
-             // and back to the one before.
+             // Right after a jump (the engine a little on): on to the next
+             // event, or back to the one before.
              Case{{4, 15'300}, 1, none},
              Case{{4, 57'400}, 2, 0},
-             // Seconds after a jump, back lands on the event just passed.
+             // Past an event's peak, back replays it.
              Case{{5, 10'000}, 2, 1},
              Case{{6, 0}, 3, 1},
              Case{{6, 50'000}, none, 3},

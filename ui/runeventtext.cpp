@@ -44,7 +44,7 @@ QString DurationText(std::uint64_t ms) {
 }
 
 QString Labelled(StringId label, const QString& figure) {
-    return LoadUiString(label) + QLatin1Char(' ') + figure;
+    return LoadUiString(label) + QChar(0x00a0) + figure;
 }
 
 }  // namespace
@@ -65,24 +65,26 @@ QString RunEventName(const RunEvent& event) {
 }
 
 QString SpeedText(double speedKmh, bool mph) {
-    return mph ? QStringLiteral("%1 mph").arg(std::lround(speedKmh / kKmPerMile))
-               : QStringLiteral("%1 km/h").arg(std::lround(speedKmh));
+    // No line breaks inside a figure: a statistics line wraps between them.
+    return mph ? QStringLiteral("%1\u00a0mph").arg(std::lround(speedKmh / kKmPerMile))
+               : QStringLiteral("%1\u00a0km/h").arg(std::lround(speedKmh));
 }
 
 QString RunStatisticsText(const TripStatistics& statistics, int eventCount, bool mph) {
     const double distance = statistics.distanceM / 1000 / (mph ? kKmPerMile : 1);
     const QString parts[] = {
         Labelled(StringId::RunDistance,
-                 QStringLiteral("%1 %2").arg(distance, 0, 'f', 1).arg(mph ? QStringLiteral("mi")
-                                                                        : QStringLiteral("km"))),
+                 QStringLiteral("%1\u00a0%2")
+                     .arg(distance, 0, 'f', 1)
+                     .arg(mph ? QStringLiteral("mi") : QStringLiteral("km"))),
         Labelled(StringId::RunDriving, DurationText(statistics.drivingMs)),
         Labelled(StringId::RunStopped, DurationText(statistics.stoppedMs)),
         Labelled(StringId::RunTopSpeed, SpeedText(statistics.maxSpeedKmh, mph)),
-        Labelled(StringId::RunAverageSpeed,
-                 QStringLiteral("%1 (%2)")
-                     .arg(SpeedText(statistics.avgSpeedKmh, mph),
-                          Labelled(StringId::RunMovingAverage,
-                                   SpeedText(statistics.movingAvgSpeedKmh, mph)))),
+        Labelled(
+            StringId::RunAverageSpeed,
+            QStringLiteral("%1 (%2)").arg(SpeedText(statistics.avgSpeedKmh, mph),
+                                          Labelled(StringId::RunMovingAverage,
+                                                   SpeedText(statistics.movingAvgSpeedKmh, mph)))),
         Labelled(StringId::RunEventCount, QString::number(eventCount)),
     };
     QString line;
