@@ -122,8 +122,8 @@ void MainWindow::StepEvent(bool forward) {
     if (current == -1 || !m_runEvents.HoldsRecording(current)) {
         return;
     }
-    const std::int64_t timeMs = m_playback.Player().GetTime();
-    const RunPosition now{current, static_cast<std::uint32_t>(std::max<std::int64_t>(timeMs, 0))};
+    // Presses faster than the engine goes on from where the last one sent it.
+    const RunPosition now{current, static_cast<std::uint32_t>(m_playback.IntendedTimeMs())};
     const std::optional<std::size_t> event =
         forward ? m_runEvents.NextEvent(now) : m_runEvents.PreviousEvent(now);
     if (event) {

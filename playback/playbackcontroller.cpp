@@ -263,6 +263,16 @@ void PlaybackController::StartNeighbour(int step) {
     ActivateRecording(next);
 }
 
+std::int64_t PlaybackController::IntendedTimeMs() const {
+    if (const std::int64_t pendingMs = m_pendingSeekMs.load(); pendingMs != 0) {
+        return pendingMs;
+    }
+    if (m_oncePlaying && m_oncePlaying->mediaTag == m_player.MediaTag()) {
+        return m_oncePlaying->seekMs;
+    }
+    return std::max<std::int64_t>(0, m_player.GetTime());
+}
+
 void PlaybackController::PlayRecordingFrom(int index, std::int64_t atMs) {
     const bool shown = index == CurrentRecording() && m_player.IsLoaded() &&
                        (m_player.IsPlaying() || m_player.IsPaused());

@@ -55,6 +55,9 @@ public:
     bool IsPlaying() const { return m_player.IsLoaded() && m_player.IsPlaying(); }
     // The current recording pulled back onto the list; -1 for none.
     int CurrentRecording() const;
+    // Where playback is or is about to be: a seek still pending, the time a
+    // start is to seek to once the engine plays, else the engine's time.
+    std::int64_t IntendedTimeMs() const;
     // Whether the displays show a GPS fix now.
     bool ShowsFix() const { return m_showsFix; }
 

@@ -576,6 +576,13 @@ TEST_F(JourneysTest, PressNAndLandFiveSecondsBeforeTheHardBrake) {
     EXPECT_TRUE(list->findChild<QLabel*>(u"runStatistics"_s)
                     ->text()
                     .startsWith(LoadUiString(StringId::RunDistance)));
+    EXPECT_TRUE(Runs()
+                    .model()
+                    ->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(LoadUiString(StringId::RunDistance)))
+        << "the run's statistics where its row is";
     test::KeepScreenshot(list->grab().toImage(), u"journey-g-event-list"_s);
 
     const int last = static_cast<int>(real.size()) - 1;

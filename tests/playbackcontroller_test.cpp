@@ -149,12 +149,14 @@ TEST_F(PlaybackControllerTest, AJumpSeeksOrStartsThereAndTellsWhenTheRunChanges)
     QSignalSpy runs(m_playback.get(), &PlaybackController::runChanged);
     m_playback->PlayRecordingFrom(1, 2000);
     EXPECT_EQ(TakeTransport(), (Calls{"stop", "open FILE0002.AVI", "play"}));
+    EXPECT_EQ(m_playback->IntendedTimeMs(), 2000) << "a second jump goes on from there";
     ReportPlaying();
     EXPECT_EQ(TakeTransport(), Calls{"seek 2000"});
     ReportTime(2000);
 
     // Within the recording shown: a seek, in the same run.
     m_playback->PlayRecordingFrom(1, 500);
+    EXPECT_EQ(m_playback->IntendedTimeMs(), 500);
     EXPECT_EQ(WaitForTransport("seek 500"), Calls{"seek 500"});
     m_playback->PlayRecordingFrom(0, 0);
     EXPECT_EQ(TakeTransport(), (Calls{"stop", "open FILE0001.AVI", "play"}));

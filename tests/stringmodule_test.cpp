@@ -66,7 +66,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
-    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::VideoFailed);
+    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::PreviousEventItem);
          ++id) {
         expected.insert(id);
     }
