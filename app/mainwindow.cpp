@@ -191,6 +191,7 @@ void MainWindow::InitDialog() {
     AppSettings& settings = AppSettings::Instance();
     m_mapEnabled = settings.ReadMapShown();
     m_gsensorEnabled = settings.ReadGSensorShown();
+    m_eventPreset = &settings.ReadEventPreset();
     m_gsensorGraph->setVisible(m_gsensorEnabled);
 
     InitEngine();

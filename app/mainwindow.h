@@ -203,6 +203,8 @@ private:
     // The current recording's events on the position slider and the graph.
     void ShowRecordingEvents();
     void ShowEventList();
+    // Another vehicle's thresholds: kept, and the run's events found again.
+    void ChooseEventPreset(int preset);
     // N and Shift+N: to the next or previous event of the run.
     void StepEvent(bool forward);
     // Plays from 5 s before the event (a locked recording from its start).
@@ -235,6 +237,8 @@ private:
     int m_runEventsGroup = -1;
     // Counts the runs asked for: events read for an earlier one are dropped.
     int m_runEventsNumber = 0;
+    // The vehicle whose thresholds find the events, [UI] EventPreset.
+    const HarshEventPreset* m_eventPreset = &kHarshEventPresets[0];
     RunEventModel m_eventModel;
     EventListDialog* m_eventList = nullptr;
     // N and Shift+N, also offered in the top bar's menu.

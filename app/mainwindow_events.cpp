@@ -33,7 +33,9 @@ void MainWindow::ShowRun(int group) {
         }
     }
     m_backgroundReader.Read<RunEvents>(
-        [sources = std::move(sources)] { return ReadRunEvents(sources, kHarshEventPresets[0]); },
+        [sources = std::move(sources), preset = *m_eventPreset] {
+            return ReadRunEvents(sources, preset);
+        },
         [this, number, group](const RunEvents& events) {
             if (number == m_runEventsNumber) {
                 m_runEvents = events;
@@ -110,11 +112,21 @@ void MainWindow::ShowEventList() {
         m_eventList = new EventListDialog(m_eventModel, this);
         connect(m_eventList, &EventListDialog::eventChosen, this,
                 [this](int row) { JumpToEvent(static_cast<std::size_t>(row)); });
+        connect(m_eventList, &EventListDialog::presetChosen, this, &MainWindow::ChooseEventPreset);
+        m_eventList->ShowPreset(static_cast<int>(m_eventPreset - kHarshEventPresets.data()));
         ShowRunStatistics();
     }
     m_eventList->show();
     m_eventList->raise();
     m_eventList->activateWindow();
+}
+
+void MainWindow::ChooseEventPreset(int preset) {
+    m_eventPreset = &kHarshEventPresets.at(static_cast<std::size_t>(preset));
+    AppSettings::Instance().WriteEventPreset(*m_eventPreset);
+    if (m_catalog.CurrentFile() != -1) {
+        ShowRun(m_catalog.GroupOfRecording(m_catalog.CurrentFile()));
+    }
 }
 
 void MainWindow::StepEvent(bool forward) {

@@ -135,6 +135,11 @@ enum class StringId : uint {
     // The top bar's menu: to 5 s before the next or previous event of the run.
     NextEventItem = 245,
     PreviousEventItem = 246,
+    // The event list's choice of the vehicle whose thresholds find harsh events.
+    EventPresetLabel = 247,
+    CarPreset = 248,
+    VanPreset = 249,
+    TruckPreset = 250,
 };
 
 constexpr uint Number(StringId id) {

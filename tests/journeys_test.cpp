@@ -596,6 +596,20 @@ TEST_F(JourneysTest, PressNAndLandFiveSecondsBeforeTheHardBrake) {
         kWaitMs))
         << "the last event, " << real.back().manoeuvre;
 
+    // A fleet of trucks: lower thresholds, kept for the next start.
+    auto* preset = list->findChild<QComboBox*>(u"eventPreset"_s);
+    EXPECT_EQ(preset->currentText(), LoadUiString(StringId::CarPreset));
+    preset->setFocus();
+    QTest::keyClick(preset, Qt::Key_End);
+    EXPECT_EQ(preset->currentText(), LoadUiString(StringId::TruckPreset));
+    EXPECT_EQ(AppSettings::Instance().ReadEventPreset().name, "truck");
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return events.model()->rowCount() >= static_cast<int>(real.size()); }, kWaitMs));
+    QTest::keyClick(preset, Qt::Key_Home);
+    EXPECT_EQ(AppSettings::Instance().ReadEventPreset().name, "car");
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return events.model()->rowCount() == static_cast<int>(real.size()); }, kWaitMs));
+
     list->close();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));

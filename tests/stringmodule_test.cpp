@@ -66,7 +66,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
-    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::PreviousEventItem);
+    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::TruckPreset);
          ++id) {
         expected.insert(id);
     }

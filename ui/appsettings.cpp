@@ -192,4 +192,16 @@ bool AppSettings::WriteSpeedInMph(bool mph) const {
     return WriteInt(u"UI", u"SPEED_MPH", mph ? 1 : 0);
 }
 
+const HarshEventPreset& AppSettings::ReadEventPreset() const {
+    const QString name = ReadProfileString(m_iniPath, u"UI", u"EventPreset", QString());
+    const HarshEventPreset* preset = FindHarshEventPreset(name.toStdString());
+    return preset != nullptr ? *preset : kHarshEventPresets[0];
+}
+
+bool AppSettings::WriteEventPreset(const HarshEventPreset& preset) const {
+    return WriteString(
+        u"UI", u"EventPreset",
+        QString::fromUtf8(preset.name.data(), static_cast<qsizetype>(preset.name.size())));
+}
+
 }  // namespace tavrel

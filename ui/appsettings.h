@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "harsheventdetector.h"
 #include "stringmodule.h"
 
 namespace tavrel {
@@ -83,6 +84,11 @@ public:
     // other value, and a missing key, mean km/h.
     bool ReadSpeedInMph() const;
     bool WriteSpeedInMph(bool mph) const;
+
+    // [UI] EventPreset: the vehicle whose thresholds find harsh events
+    // ("car", "van" or "truck"); anything else, and a missing key, mean car.
+    const HarshEventPreset& ReadEventPreset() const;
+    bool WriteEventPreset(const HarshEventPreset& preset) const;
 
 private:
     int ReadInt(QStringView section, QStringView key, int defaultValue) const;

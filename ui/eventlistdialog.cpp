@@ -1,11 +1,16 @@
 #include "eventlistdialog.h"
 
+#include <iterator>
+
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "doubleclickstyle.h"
+#include "harsheventdetector.h"
 #include "languagetable.h"
 #include "runeventmodel.h"
 
@@ -15,6 +20,14 @@ EventListDialog::EventListDialog(RunEventModel& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
     setObjectName(QStringLiteral("eventList"));
     setModal(false);
+    m_presetLabel = new QLabel(this);
+    m_preset = new QComboBox(this);
+    m_preset->setObjectName(QStringLiteral("eventPreset"));
+    m_presetLabel->setBuddy(m_preset);
+    for (std::size_t i = 0; i < kHarshEventPresets.size(); ++i) {
+        m_preset->addItem(QString());
+    }
+    connect(m_preset, &QComboBox::activated, this, &EventListDialog::presetChosen);
     m_statistics = new QLabel(this);
     m_statistics->setObjectName(QStringLiteral("runStatistics"));
     m_statistics->setWordWrap(true);
@@ -36,7 +49,12 @@ EventListDialog::EventListDialog(RunEventModel& model, QWidget* parent)
             [this](const QModelIndex& index) { emit eventChosen(index.row()); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, &EventListDialog::FitColumns);
 
+    auto* presetRow = new QHBoxLayout;
+    presetRow->addWidget(m_presetLabel);
+    presetRow->addWidget(m_preset);
+    presetRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(presetRow);
     layout->addWidget(m_statistics);
     layout->addWidget(m_note);
     layout->addWidget(m_list, 1);
@@ -59,8 +77,18 @@ void EventListDialog::ShowStatistics(const QString& statistics) {
     m_note->setVisible(m_model.rowCount() == 0);
 }
 
+void EventListDialog::ShowPreset(int preset) {
+    m_preset->setCurrentIndex(preset);
+}
+
 void EventListDialog::ReloadTexts() {
     setWindowTitle(LoadUiString(StringId::EventsItem));
+    m_presetLabel->setText(LoadUiString(StringId::EventPresetLabel));
+    constexpr StringId kNames[] = {StringId::CarPreset, StringId::VanPreset, StringId::TruckPreset};
+    static_assert(std::size(kNames) == kHarshEventPresets.size());
+    for (int i = 0; i < m_preset->count(); ++i) {
+        m_preset->setItemText(i, LoadUiString(kNames[i]));
+    }
     m_note->setText(LoadUiString(m_reading ? StringId::EventsBeingFound : StringId::NoEvents));
     FitColumns();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QTreeView;
 
@@ -23,6 +24,9 @@ public:
     void ShowReading();
     // The run's statistics line; with no events, a line saying so below.
     void ShowStatistics(const QString& statistics);
+    // The vehicle whose thresholds found the events shown, a row of
+    // kHarshEventPresets.
+    void ShowPreset(int preset);
     // The interface language changed.
     void ReloadTexts();
 
@@ -30,11 +34,15 @@ public:
 
 signals:
     void eventChosen(int row);
+    // The user chose another vehicle's thresholds.
+    void presetChosen(int preset);
 
 private:
     void FitColumns();
 
     RunEventModel& m_model;
+    QLabel* m_presetLabel = nullptr;
+    QComboBox* m_preset = nullptr;
     QLabel* m_statistics = nullptr;
     QLabel* m_note = nullptr;
     QTreeView* m_list = nullptr;

@@ -44,7 +44,8 @@ QString DurationText(std::uint64_t ms) {
 }
 
 QString Labelled(StringId label, const QString& figure) {
-    return LoadUiString(label) + QChar(0x00a0) + figure;
+    // A statistic and its figure stay on one line.
+    return LoadUiString(label).replace(QLatin1Char(' '), QChar(0x00a0)) + QChar(0x00a0) + figure;
 }
 
 }  // namespace
