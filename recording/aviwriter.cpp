@@ -45,10 +45,10 @@ std::uint32_t StandardIndexId(std::uint32_t chunkId) {
 
 }  // namespace
 
-AviWriter::AviWriter(int fd, std::string path, std::uint64_t riffPartBytes)
+AviWriter::AviWriter(int fd, std::string path, PartLimits partLimits)
     : m_fd(fd),
       m_path(std::move(path)),
-      m_riffPartBytes(riffPartBytes),
+      m_partLimits(partLimits),
       m_pieces{NewPiece(), NewPiece()},
       m_pieceWriter(fd) {}
 
@@ -135,7 +135,9 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
         throw JoinError("a chunk of an unknown stream");
     }
     const std::uint64_t partBytes = Position() - m_movieStart;
-    if (partBytes + 8 + chunk.size > m_riffPartBytes && partBytes > 4) {
+    if ((partBytes + 8 + chunk.size > m_partLimits.movieBytes ||
+         m_partChunks >= m_partLimits.chunks) &&
+        partBytes > 4) {
         ClosePart();
         if (static_cast<std::uint32_t>(m_partNumber) >= kSuperIndexEntries) {
             throw JoinError("the output would be larger than one file can index");
@@ -144,6 +146,7 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
     }
     StreamState& stream = m_streams[static_cast<std::size_t>(chunk.stream)];
     AppendChunkHeader(stream.chunkId, chunk.size);
+    ++m_partChunks;
     stream.partEntries.push_back({static_cast<std::uint32_t>(Position() - m_movieStart),
                                   chunk.size | (chunk.keyFrame ? 0 : kNotKeyFrame)});
     const std::uint64_t ticks = stream.sampleSize != 0 ? chunk.size / stream.sampleSize : 1;
@@ -251,6 +254,7 @@ void AviWriter::ClosePart() {
     for (StreamState& stream : m_streams) {
         stream.partEntries = {};
     }
+    m_partChunks = 0;
     if (m_partNumber == 0 && m_trailer) {
         m_trailer();
     }

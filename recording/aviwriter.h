@@ -26,10 +26,18 @@ public:
     // file may hold this many gigabytes of movie data.
     static constexpr std::uint32_t kSuperIndexEntries = 256;
 
-    // `riffPartBytes`: the movie data of one RIFF part, a gigabyte in files
-    // meant to play: small enough that every offset and size inside a part
-    // fits in 32 bits with room to spare, as OpenDML asks.
-    AviWriter(int fd, std::string path, std::uint64_t riffPartBytes);
+    // What one RIFF part holds at most.
+    struct PartLimits {
+        // Movie data, a gigabyte in files meant to play: small enough that
+        // every offset and size inside a part fits in 32 bits with room to
+        // spare, as OpenDML asks.
+        std::uint64_t movieBytes = std::uint64_t{1} << 30;
+        // Chunks, whose index entries are kept until the part closes: eight
+        // bytes each.
+        std::uint32_t chunks = std::uint32_t{1} << 20;
+    };
+
+    AviWriter(int fd, std::string path, PartLimits partLimits);
 
     // Writes the headers of the first part's streams; `dateText` (the IDIT
     // payload) is left out when empty. Counts and lengths are set by Finish.
@@ -90,7 +98,8 @@ private:
 
     int m_fd;
     std::string m_path;
-    std::uint64_t m_riffPartBytes;
+    PartLimits m_partLimits;
+    std::uint32_t m_partChunks = 0;
     // One piece is filled while the other is written; the pieces outlive
     // the writer, which may still be writing one.
     Piece m_pieces[2];
