@@ -164,6 +164,28 @@ protected:
         test::Release(slider, to);
     }
 
+    // Drags the position slider's thumb to a share of its channel; the time
+    // that seeks to.
+    std::int64_t SeekWithSliderTo(double share) {
+        DragSliderTo(share);
+        return Child<PositionSlider>("positionSlider").value() * (Player().GetLength() / 1000);
+    }
+
+    // PLAY while playing pauses; true once the button shows it.
+    bool PauseWithButton() {
+        Click("playButton");
+        return RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); },
+                              kWaitMs);
+    }
+
+    void ExpectMarkerAt(const samplegen::GpsFix& fix) {
+        const QVariantList marker =
+            MapState(u"[marker.getLatLng().lat, marker.getLatLng().lng]"_s).toList();
+        ASSERT_EQ(marker.size(), 2);
+        EXPECT_NEAR(marker[0].toDouble(), Degrees(fix.latitudeRaw), 1e-6);
+        EXPECT_NEAR(marker[1].toDouble(), Degrees(fix.longitudeRaw), 1e-6);
+    }
+
     QImage Seen() { return test::SeenOnScreen(*m_window, Child("videoSurface")); }
 
     // A key as the user types it: to whatever has the focus.
@@ -211,9 +233,8 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     ASSERT_TRUE(WaitUntilPlayingPast(1200));
     EXPECT_EQ(Current(), 0);
     EXPECT_FALSE(m_window->Playback().IsStartPending());
-    Click("playButton");  // pause, so that every display holds one moment
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
+    // Paused, so that every display holds one moment.
+    ASSERT_TRUE(PauseWithButton());
     RunEventsFor(300);
 
     const int second = SpeedShown() - SpeedAt(0, 0);
@@ -224,12 +245,7 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     EXPECT_GE(graphMs, second * 1000.0);
     EXPECT_LT(graphMs, (second + 1) * 1000.0);
     EXPECT_GT(Child<PositionSlider>("positionSlider").value(), 0);
-    const samplegen::GpsFix fix = CardRecording(0).gps[second];
-    const QVariantList marker =
-        MapState(u"[marker.getLatLng().lat, marker.getLatLng().lng]"_s).toList();
-    ASSERT_EQ(marker.size(), 2);
-    EXPECT_NEAR(marker[0].toDouble(), Degrees(fix.latitudeRaw), 1e-6);
-    EXPECT_NEAR(marker[1].toDouble(), Degrees(fix.longitudeRaw), 1e-6);
+    ExpectMarkerAt(CardRecording(0).gps[second]);
     test::KeepScreenshot(Seen(), u"playback-map-follows"_s);
 
     // The next OPEN starts where this one ended; a folder without GPS data
@@ -321,12 +337,8 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
     // next seek tick.
     DoubleClickRow("recordingList", 0);
     ASSERT_TRUE(WaitUntilPlayingPast(100));
-    Click("playButton");
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
-    DragSliderTo(0.8);
-    const std::int64_t targetMs =
-        Child<PositionSlider>("positionSlider").value() * (Player().GetLength() / 1000);
+    ASSERT_TRUE(PauseWithButton());
+    const std::int64_t targetMs = SeekWithSliderTo(0.8);
     ASSERT_GE(targetMs, 3000);
     EXPECT_EQ(SpeedShown(), SpeedAt(0, 3));
     EXPECT_EQ(Child<GSensorGraph>("gsensorGraph").PositionMs(), targetMs);
@@ -371,13 +383,9 @@ TEST_F(PlaybackTest, AJoinedRunSeeksIntoItsLastPartAndTheDisplaysFollowThere) {
     EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), 1);
     ASSERT_TRUE(WaitUntilPlayingPast(300));
     EXPECT_NEAR(Player().GetLength(), 2 * kSeconds * 1000, 250) << "the whole run";
-    Click("playButton");
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
+    ASSERT_TRUE(PauseWithButton());
 
-    DragSliderTo(0.8);
-    const std::int64_t targetMs =
-        Child<PositionSlider>("positionSlider").value() * (Player().GetLength() / 1000);
+    const std::int64_t targetMs = SeekWithSliderTo(0.8);
     const int second = static_cast<int>(targetMs / 1000) - kSeconds;
     ASSERT_GE(second, 1) << "a second of the last part";
     ASSERT_LT(second, kSeconds);
@@ -388,12 +396,7 @@ TEST_F(PlaybackTest, AJoinedRunSeeksIntoItsLastPartAndTheDisplaysFollowThere) {
     EXPECT_EQ(graph.PositionMs(), targetMs);
     EXPECT_GT(graph.ReadoutText(0).section(u' ', 1, 1).toDouble(), 0.0)
         << graph.ReadoutText(0).toStdString();
-    const samplegen::GpsFix fix = CardRecording(1).gps[static_cast<std::size_t>(second)];
-    const QVariantList marker =
-        MapState(u"[marker.getLatLng().lat, marker.getLatLng().lng]"_s).toList();
-    ASSERT_EQ(marker.size(), 2);
-    EXPECT_NEAR(marker[0].toDouble(), Degrees(fix.latitudeRaw), 1e-6);
-    EXPECT_NEAR(marker[1].toDouble(), Degrees(fix.longitudeRaw), 1e-6);
+    ExpectMarkerAt(CardRecording(1).gps[static_cast<std::size_t>(second)]);
     test::KeepScreenshot(Seen(), u"joined-run-last-part"_s);
 
     // Played on from there, it reaches the last part's last second.
@@ -459,9 +462,7 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
               LoadUiString(StringId::SnapshotFailed).replace(u"%s"_s, nowhere));
     EXPECT_TRUE(Player().IsPlaying());
 
-    Click("playButton");
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
+    ASSERT_TRUE(PauseWithButton());
     const std::int64_t pausedAt = Player().GetTime();
     // The snapshot carries the frame's time and the fix the displays show.
     ASSERT_TRUE(Child<PictureIndicator>("gpsIndicator").IsActive());
