@@ -4,11 +4,13 @@
 // the join makes its file durable, `cat` is followed by `sync` of its file.
 // With root the page cache is dropped before every timed run (cold cache).
 // Each join runs in a process of its own, whose peak resident memory is
-// reported.
+// reported: the process's own, read by it after the join (the kernel's
+// count for a child also takes in what the child shared with this process
+// between its fork and its exec).
 //
 // usage: join_bench [SCRATCH_FOLDER] [RUNS]
 
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,13 @@ using namespace tavrel::bench;
 // resident memory is the join's alone; in kilobytes, or -1 when the join
 // failed.
 long JoinInChild(const std::vector<std::string>& parts, const std::string& output) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        return -1;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
+        ::dup2(report[1], STDOUT_FILENO);
         std::vector<char*> arguments = {const_cast<char*>("join_bench"),
                                         const_cast<char*>("--join"),
                                         const_cast<char*>(output.c_str())};
@@ -44,13 +52,34 @@ long JoinInChild(const std::vector<std::string>& parts, const std::string& outpu
         ::execv("/proc/self/exe", arguments.data());
         std::_Exit(127);
     }
+    ::close(report[1]);
+    long peakKb = -1;
+    FILE* said = ::fdopen(report[0], "r");
+    if (said == nullptr || std::fscanf(said, "%ld", &peakKb) != 1) {
+        peakKb = -1;
+    }
+    if (said != nullptr) {
+        std::fclose(said);
+    } else {
+        ::close(report[0]);
+    }
     int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
         return -1;
     }
-    return usage.ru_maxrss;
+    return peakKb;
+}
+
+// The peak resident memory of this process so far, in kilobytes.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
 }
 
 int Join(const std::string& output, const std::vector<std::string>& parts) {
@@ -60,8 +89,10 @@ int Join(const std::string& output, const std::vector<std::string>& parts) {
     const JoinResult result = JoinRecordings(request);
     if (!result.ok) {
         std::fprintf(stderr, "the join failed: %s\n", result.error.c_str());
+        return 1;
     }
-    return result.ok ? 0 : 1;
+    std::printf("%ld\n", PeakKb());
+    return 0;
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include <limits>
 
 #include "byteorder.h"
-#include "posixfile.h"
 
 namespace tavrel {
 
 namespace {
 
-constexpr std::size_t kWriteBytes = 4 << 20;
+// The legacy index is written in pieces this large.
+constexpr std::size_t kLegacyIndexPieceBytes = 64 << 10;
 constexpr std::size_t kMainHeaderBytes = 56;
 constexpr std::uint32_t kHasIndex = 0x10;
 constexpr std::uint32_t kIndexKeyFrame = 0x10;
@@ -45,10 +45,12 @@ std::uint32_t StandardIndexId(std::uint32_t chunkId) {
 
 }  // namespace
 
-AviWriter::AviWriter(int fd, std::string path, std::uint64_t riffPartBytes)
-    : m_fd(fd), m_path(std::move(path)), m_riffPartBytes(riffPartBytes) {
-    m_buffer.reserve(kWriteBytes);
-}
+AviWriter::AviWriter(int fd, std::string path, PartLimits partLimits)
+    : m_fd(fd),
+      m_path(std::move(path)),
+      m_partLimits(partLimits),
+      m_pieces{NewPiece(), NewPiece()},
+      m_pieceWriter(fd) {}
 
 void AviWriter::Begin(const std::vector<std::uint8_t>& mainHeader,
                       const std::vector<AviStreamFormat>& streams,
@@ -133,7 +135,9 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
         throw JoinError("a chunk of an unknown stream");
     }
     const std::uint64_t partBytes = Position() - m_movieStart;
-    if (partBytes + 8 + chunk.size > m_riffPartBytes && partBytes > 4) {
+    if ((partBytes + 8 + chunk.size > m_partLimits.movieBytes ||
+         m_partChunks >= m_partLimits.chunks) &&
+        partBytes > 4) {
         ClosePart();
         if (static_cast<std::uint32_t>(m_partNumber) >= kSuperIndexEntries) {
             throw JoinError("the output would be larger than one file can index");
@@ -141,8 +145,8 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
         OpenPart();
     }
     StreamState& stream = m_streams[static_cast<std::size_t>(chunk.stream)];
-    const std::uint64_t chunkPosition = Position();
     AppendChunkHeader(stream.chunkId, chunk.size);
+    ++m_partChunks;
     stream.partEntries.push_back({static_cast<std::uint32_t>(Position() - m_movieStart),
                                   chunk.size | (chunk.keyFrame ? 0 : kNotKeyFrame)});
     const std::uint64_t ticks = stream.sampleSize != 0 ? chunk.size / stream.sampleSize : 1;
@@ -152,12 +156,6 @@ void AviWriter::BeginChunk(const AviChunk& chunk) {
     m_largestChunk = std::max(m_largestChunk, chunk.size);
     if (stream.video) {
         ++m_videoFrames;
-    }
-    if (m_partNumber == 0) {
-        PutWord(m_legacyIndex, stream.chunkId);
-        PutWord(m_legacyIndex, chunk.keyFrame ? kIndexKeyFrame : 0);
-        PutWord(m_legacyIndex, static_cast<std::uint32_t>(chunkPosition - m_movieStart));
-        PutWord(m_legacyIndex, chunk.size);
     }
     m_chunkOdd = chunk.size % 2 != 0;
 }
@@ -209,8 +207,40 @@ void AviWriter::WriteStandardIndex(StreamState& stream) {
     PutWord(stream.superEntries, static_cast<std::uint32_t>(indexPosition >> 32));
     PutWord(stream.superEntries, 8 + size);
     PutWord(stream.superEntries, Clamped(stream.partTicks));
-    stream.partEntries.clear();
     stream.partTicks = 0;
+}
+
+void AviWriter::WriteLegacyIndex() {
+    std::size_t count = 0;
+    for (const StreamState& stream : m_streams) {
+        count += stream.partEntries.size();
+    }
+    AppendChunkHeader(FourCC("idx1"), static_cast<std::uint32_t>(16 * count));
+    // The chunks in the order of the file, from the streams' own indexes:
+    // each is in that order already.
+    std::vector<std::size_t> next(m_streams.size(), 0);
+    std::vector<std::uint8_t> piece;
+    piece.reserve(kLegacyIndexPieceBytes);
+    for (std::size_t written = 0; written < count; ++written) {
+        std::size_t first = m_streams.size();
+        for (std::size_t i = 0; i < m_streams.size(); ++i) {
+            if (next[i] < m_streams[i].partEntries.size() &&
+                (first == m_streams.size() || m_streams[i].partEntries[next[i]][0] <
+                                                  m_streams[first].partEntries[next[first]][0])) {
+                first = i;
+            }
+        }
+        const auto [payloadOffset, sizeWord] = m_streams[first].partEntries[next[first]++];
+        PutWord(piece, m_streams[first].chunkId);
+        PutWord(piece, (sizeWord & kNotKeyFrame) != 0 ? 0 : kIndexKeyFrame);
+        PutWord(piece, payloadOffset - 8);
+        PutWord(piece, sizeWord & ~kNotKeyFrame);
+        if (piece.size() >= kLegacyIndexPieceBytes) {
+            Append(piece.data(), piece.size());
+            piece.clear();
+        }
+    }
+    Append(piece.data(), piece.size());
 }
 
 void AviWriter::ClosePart() {
@@ -219,12 +249,14 @@ void AviWriter::ClosePart() {
     }
     EndList(m_movieList);
     if (m_partNumber == 0) {
-        AppendChunkHeader(FourCC("idx1"), static_cast<std::uint32_t>(m_legacyIndex.size()));
-        Append(m_legacyIndex.data(), m_legacyIndex.size());
-        m_legacyIndex = {};
-        if (m_trailer) {
-            m_trailer();
-        }
+        WriteLegacyIndex();
+    }
+    for (StreamState& stream : m_streams) {
+        stream.partEntries = {};
+    }
+    m_partChunks = 0;
+    if (m_partNumber == 0 && m_trailer) {
+        m_trailer();
     }
     PatchWord(m_partStart + 4, static_cast<std::uint32_t>(Position() - m_partStart - 8));
     ++m_partNumber;
@@ -251,19 +283,37 @@ void AviWriter::Finish() {
         superIndex.insert(superIndex.end(), stream.superEntries.begin(), stream.superEntries.end());
         Patch(stream.superIndexPosition, superIndex);
     }
-    Flush();
+    const std::uint64_t size = BytesWritten();
+    if (m_filled != 0) {
+        StartPiece();
+    }
+    if (!m_pieceWriter.Finish(static_cast<off_t>(size))) {
+        WriteFailed(m_pieceWriter.Error());
+    }
+    // Written through the page cache, now that the writer is done.
+    for (const auto& [position, bytes] : m_patches) {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t put = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(position + done));
+            if (put < 0 && errno != EINTR) {
+                WriteFailed(errno);
+            }
+            done += put > 0 ? static_cast<std::size_t>(put) : 0;
+        }
+    }
+    m_patches.clear();
 }
 
 void AviWriter::Append(const void* bytes, std::size_t size) {
     const auto* from = static_cast<const std::uint8_t*>(bytes);
     while (size != 0) {
-        const std::size_t room = kWriteBytes - m_buffer.size();
-        const std::size_t piece = std::min(room, size);
-        m_buffer.insert(m_buffer.end(), from, from + piece);
+        const std::size_t piece = std::min(kPieceBytes - m_filled, size);
+        std::memcpy(m_pieces[m_current].get() + m_filled, from, piece);
+        m_filled += piece;
         from += piece;
         size -= piece;
-        if (m_buffer.size() == kWriteBytes) {
-            Flush();
+        if (m_filled == kPieceBytes) {
+            StartPiece();
         }
     }
 }
@@ -287,38 +337,24 @@ void AviWriter::PatchWord(std::uint64_t position, std::uint32_t word) {
 
 void AviWriter::Patch(std::uint64_t position, const std::vector<std::uint8_t>& bytes) {
     if (position >= m_written) {
-        std::copy(bytes.begin(), bytes.end(),
-                  m_buffer.begin() + static_cast<std::ptrdiff_t>(position - m_written));
+        std::copy(bytes.begin(), bytes.end(), m_pieces[m_current].get() + (position - m_written));
         return;
     }
-    Flush();
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(position + done));
-        if (put < 0 && errno != EINTR) {
-            WriteFailed();
-        }
-        done += put > 0 ? static_cast<std::size_t>(put) : 0;
-    }
+    m_patches.emplace_back(position, bytes);
 }
 
-void AviWriter::Flush() {
-    if (m_buffer.empty()) {
-        return;
+void AviWriter::StartPiece() {
+    if (!m_pieceWriter.Start(m_pieces[m_current].get(), m_filled, static_cast<off_t>(m_written))) {
+        WriteFailed(m_pieceWriter.Error());
     }
-    if (!WriteAll(m_fd, reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size())) {
-        WriteFailed();
-    }
-    // Only a hint to start writing back, so that the final flush waits for
-    // the last piece only.
-    ::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(m_buffer.size()),
-                      SYNC_FILE_RANGE_WRITE);
-    m_written += m_buffer.size();
-    m_buffer.clear();
+    // Start waited for the other piece's write: it is free to fill.
+    m_written += m_filled;
+    m_filled = 0;
+    m_current = 1 - m_current;
 }
 
-void AviWriter::WriteFailed() const {
-    throw JoinError("cannot write " + m_path + ": " + std::strerror(errno));
+void AviWriter::WriteFailed(int error) const {
+    throw JoinError("cannot write " + m_path + ": " + std::strerror(error));
 }
 
 }  // namespace tavrel

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avipart.h"
+#include "piecewriter.h"
 
 namespace tavrel {
 
@@ -24,10 +26,18 @@ public:
     // file may hold this many gigabytes of movie data.
     static constexpr std::uint32_t kSuperIndexEntries = 256;
 
-    // `riffPartBytes`: the movie data of one RIFF part, a gigabyte in files
-    // meant to play: small enough that every offset and size inside a part
-    // fits in 32 bits with room to spare, as OpenDML asks.
-    AviWriter(int fd, std::string path, std::uint64_t riffPartBytes);
+    // What one RIFF part holds at most.
+    struct PartLimits {
+        // Movie data, a gigabyte in files meant to play: small enough that
+        // every offset and size inside a part fits in 32 bits with room to
+        // spare, as OpenDML asks.
+        std::uint64_t movieBytes = std::uint64_t{1} << 30;
+        // Chunks, whose index entries are kept until the part closes: eight
+        // bytes each.
+        std::uint32_t chunks = std::uint32_t{1} << 20;
+    };
+
+    AviWriter(int fd, std::string path, PartLimits partLimits);
 
     // Writes the headers of the first part's streams; `dateText` (the IDIT
     // payload) is left out when empty. Counts and lengths are set by Finish.
@@ -49,7 +59,7 @@ public:
     // and writes out what is buffered.
     void Finish();
 
-    std::uint64_t BytesWritten() const { return m_written + m_buffer.size(); }
+    std::uint64_t BytesWritten() const { return m_written + m_filled; }
     std::uint32_t VideoFrames() const { return m_videoFrames; }
 
 private:
@@ -75,21 +85,30 @@ private:
     void OpenPart();
     void ClosePart();
     void WriteStandardIndex(StreamState& stream);
+    void WriteLegacyIndex();
     void Append(const void* bytes, std::size_t size);
     void AppendWord(std::uint32_t word);
     void AppendPadding(std::size_t payloadSize);
     void AppendChunkHeader(std::uint32_t id, std::uint32_t size);
     void PatchWord(std::uint64_t position, std::uint32_t word);
     void Patch(std::uint64_t position, const std::vector<std::uint8_t>& bytes);
-    void Flush();
-    [[noreturn]] void WriteFailed() const;
+    void StartPiece();
+    [[noreturn]] void WriteFailed(int error) const;
     std::uint64_t Position() const { return BytesWritten(); }
 
     int m_fd;
     std::string m_path;
-    std::uint64_t m_riffPartBytes;
-    std::vector<std::uint8_t> m_buffer;
-    std::uint64_t m_written = 0;
+    PartLimits m_partLimits;
+    std::uint32_t m_partChunks = 0;
+    // One piece is filled while the other is written; the pieces outlive
+    // the writer, which may still be writing one.
+    Piece m_pieces[2];
+    int m_current = 0;
+    std::size_t m_filled = 0;
+    PieceWriter m_pieceWriter;
+    std::uint64_t m_written = 0;  // handed to the writer, a whole number of pieces
+    // Changes to bytes already handed to the writer, made once it is done.
+    std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> m_patches;
     std::function<void()> m_trailer;
 
     std::vector<StreamState> m_streams;
@@ -102,7 +121,6 @@ private:
     std::uint64_t m_partStart = 0;   // of the RIFF header
     std::uint64_t m_movieList = 0;   // of the movie list's header
     std::uint64_t m_movieStart = 0;  // of its type, where index offsets count from
-    std::vector<std::uint8_t> m_legacyIndex;
     bool m_chunkOdd = false;
 };
 

@@ -5,42 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <future>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "pendingfile.h"
+#include "piecewriter.h"
 #include "posixfile.h"
 #include "sha256hasher.h"
 
 namespace tavrel {
 
 namespace {
-
-// Large enough for the disk to stream each piece, small enough that the
-// three pieces a copy holds at a time (two written, one read back) keep a
-// backup's memory small whatever the size of its files.
-constexpr std::size_t kPieceBytes = 8 << 20;
-
-// Pieces are aligned for direct I/O, which reads into memory aligned to the
-// disk's blocks.
-constexpr std::size_t kPieceAlignment = 4096;
-
-struct FreePiece {
-    void operator()(char* piece) const { std::free(piece); }
-};
-using Piece = std::unique_ptr<char[], FreePiece>;
-
-Piece NewPiece() {
-    Piece piece(static_cast<char*>(std::aligned_alloc(kPieceAlignment, kPieceBytes)));
-    if (!piece) {
-        throw std::bad_alloc();
-    }
-    return piece;
-}
 
 // Fills a piece from `from`; the bytes read, or -1 on a read error.
 ssize_t ReadPiece(int from, char* piece) {
@@ -78,73 +53,6 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
     file.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
-
-// Writes the pieces of a copy on a thread of its own, one at a time, so that
-// the next piece is read and hashed meanwhile. Where the file system takes
-// them, the writes go straight to the disk: that spares copying every byte
-// into the page cache, and the read-back finds nothing of the copy there.
-class PieceWriter {
-public:
-    explicit PieceWriter(int to) : m_to(to), m_flags(::fcntl(to, F_GETFL)) {
-        m_direct = m_flags >= 0 && ::fcntl(to, F_SETFL, m_flags | O_DIRECT) == 0;
-    }
-    ~PieceWriter() { Finish(-1); }
-    PieceWriter(const PieceWriter&) = delete;
-    PieceWriter& operator=(const PieceWriter&) = delete;
-
-    // Waits for the piece before, then starts writing this one, which stays
-    // untouched until the next call; false when the piece before failed.
-    bool Start(const char* piece, std::size_t size, off_t offset) {
-        if (!Wait()) {
-            return false;
-        }
-        m_writing = std::async(std::launch::async,
-                               [this, piece, size, offset] { return Write(piece, size, offset); });
-        return true;
-    }
-    // Waits for the last piece and cuts the copy to size bytes (a direct
-    // write goes in whole blocks); false when a write failed. The copy is
-    // written through the page cache again afterwards.
-    bool Finish(off_t size) {
-        const bool written = Wait() && (!m_padded || size < 0 || ::ftruncate(m_to, size) == 0);
-        if (m_direct) {
-            ::fcntl(m_to, F_SETFL, m_flags);
-            m_direct = false;
-        }
-        return written;
-    }
-
-private:
-    bool Wait() { return !m_writing.valid() || m_writing.get(); }
-
-    bool Write(const char* piece, std::size_t size, off_t offset) {
-        if (m_direct) {
-            const std::size_t blocks = (size + kPieceAlignment - 1) / kPieceAlignment;
-            if (WriteAll(m_to, piece, blocks * kPieceAlignment)) {
-                m_padded = blocks * kPieceAlignment != size;
-                return true;
-            }
-            // A file system may refuse direct writes it claimed to take.
-            if (errno != EINVAL || ::lseek(m_to, offset, SEEK_SET) != offset) {
-                return false;
-            }
-            ::fcntl(m_to, F_SETFL, m_flags);
-            m_direct = false;
-        }
-        if (!WriteAll(m_to, piece, size)) {
-            return false;
-        }
-        // Only a hint to start writing back: the final flush checks.
-        ::sync_file_range(m_to, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-        return true;
-    }
-
-    int m_to;
-    int m_flags;
-    bool m_direct = false;
-    bool m_padded = false;
-    std::future<bool> m_writing;
-};
 
 // Copies `from` into `to`, hashing every byte on its way; the bytes copied,
 // or -1 on an error or when progress asked to stop.

@@ -222,7 +222,8 @@ public:
         if (!output.Open(m_request.output)) {
             throw JoinError("cannot write " + m_request.output + ": " + std::strerror(errno));
         }
-        AviWriter writer(output.Fd(), m_request.output, m_request.riffPartBytes);
+        AviWriter writer(output.Fd(), m_request.output,
+                         {m_request.riffPartBytes, m_request.riffPartChunks});
         Write(writer);
         if (!output.Commit()) {
             throw JoinError("cannot write " + m_request.output + ": " + std::strerror(errno));

@@ -23,6 +23,9 @@ struct JoinRequest {
     // The movie bytes a RIFF part holds; only tests make it smaller, to lay
     // out a small file as a large one is.
     std::uint64_t riffPartBytes = std::uint64_t{1} << 30;
+    // The chunks a RIFF part holds at most, which bounds the memory its
+    // index takes however small the chunks; only tests make it smaller.
+    std::uint32_t riffPartChunks = std::uint32_t{1} << 20;
 };
 
 struct JoinProgress {

@@ -48,6 +48,7 @@
 #include "qtsupport/webpage.h"
 #include "qtsupport/widgetinput.h"
 #include "qtsupport/windowjobs.h"
+#include "recordingjoiner.h"
 #include "speedreadout.h"
 #include "stringmodule.h"
 #include "testsupport.h"
@@ -163,6 +164,28 @@ protected:
         test::Release(slider, to);
     }
 
+    // Drags the position slider's thumb to a share of its channel; the time
+    // that seeks to.
+    std::int64_t SeekWithSliderTo(double share) {
+        DragSliderTo(share);
+        return Child<PositionSlider>("positionSlider").value() * (Player().GetLength() / 1000);
+    }
+
+    // PLAY while playing pauses; true once the button shows it.
+    bool PauseWithButton() {
+        Click("playButton");
+        return RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); },
+                              kWaitMs);
+    }
+
+    void ExpectMarkerAt(const samplegen::GpsFix& fix) {
+        const QVariantList marker =
+            MapState(u"[marker.getLatLng().lat, marker.getLatLng().lng]"_s).toList();
+        ASSERT_EQ(marker.size(), 2);
+        EXPECT_NEAR(marker[0].toDouble(), Degrees(fix.latitudeRaw), 1e-6);
+        EXPECT_NEAR(marker[1].toDouble(), Degrees(fix.longitudeRaw), 1e-6);
+    }
+
     QImage Seen() { return test::SeenOnScreen(*m_window, Child("videoSurface")); }
 
     // A key as the user types it: to whatever has the focus.
@@ -210,9 +233,8 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     ASSERT_TRUE(WaitUntilPlayingPast(1200));
     EXPECT_EQ(Current(), 0);
     EXPECT_FALSE(m_window->Playback().IsStartPending());
-    Click("playButton");  // pause, so that every display holds one moment
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
+    // Paused, so that every display holds one moment.
+    ASSERT_TRUE(PauseWithButton());
     RunEventsFor(300);
 
     const int second = SpeedShown() - SpeedAt(0, 0);
@@ -223,12 +245,7 @@ TEST_F(PlaybackTest, OpenPlaysTheFirstRecordingAndTheDisplaysFollowIt) {
     EXPECT_GE(graphMs, second * 1000.0);
     EXPECT_LT(graphMs, (second + 1) * 1000.0);
     EXPECT_GT(Child<PositionSlider>("positionSlider").value(), 0);
-    const samplegen::GpsFix fix = CardRecording(0).gps[second];
-    const QVariantList marker =
-        MapState(u"[marker.getLatLng().lat, marker.getLatLng().lng]"_s).toList();
-    ASSERT_EQ(marker.size(), 2);
-    EXPECT_NEAR(marker[0].toDouble(), Degrees(fix.latitudeRaw), 1e-6);
-    EXPECT_NEAR(marker[1].toDouble(), Degrees(fix.longitudeRaw), 1e-6);
+    ExpectMarkerAt(CardRecording(0).gps[second]);
     test::KeepScreenshot(Seen(), u"playback-map-follows"_s);
 
     // The next OPEN starts where this one ended; a folder without GPS data
@@ -320,12 +337,8 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
     // next seek tick.
     DoubleClickRow("recordingList", 0);
     ASSERT_TRUE(WaitUntilPlayingPast(100));
-    Click("playButton");
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
-    DragSliderTo(0.8);
-    const std::int64_t targetMs =
-        Child<PositionSlider>("positionSlider").value() * (Player().GetLength() / 1000);
+    ASSERT_TRUE(PauseWithButton());
+    const std::int64_t targetMs = SeekWithSliderTo(0.8);
     ASSERT_GE(targetMs, 3000);
     EXPECT_EQ(SpeedShown(), SpeedAt(0, 3));
     EXPECT_EQ(Child<GSensorGraph>("gsensorGraph").PositionMs(), targetMs);
@@ -341,6 +354,54 @@ TEST_F(PlaybackTest, RatesSeekingAndStop) {
     EXPECT_EQ(Child<GSensorGraph>("gsensorGraph").PositionMs(), 0);
     RunEventsFor(700);
     EXPECT_FALSE(Player().IsPlaying()) << "nothing starts again behind STOP";
+}
+
+// A run joined into one file plays as one recording: a seek into its last
+// part through the position slider brings the speed, the G-sensor cursor and
+// the map marker to that part's telemetry, not to the first part's.
+TEST_F(PlaybackTest, AJoinedRunSeeksIntoItsLastPartAndTheDisplaysFollowThere) {
+    const fs::path run = test::FreshFolder("joined-run-parts");
+    std::vector<std::string> parts;
+    for (int recording = 0; recording < 2; ++recording) {
+        samplegen::RecordingRecipe recipe = CardRecording(recording);
+        // The first part leans one way, the last the other.
+        for (samplegen::GSample& sample : recipe.gsensor) {
+            sample.x = static_cast<std::int8_t>(recording == 0 ? -64 : 64);
+        }
+        parts.push_back(
+            test::WriteRecording(run / ("FILE000" + std::to_string(recording + 1) + ".AVI"),
+                                 samplegen::BuildRecording(recipe)));
+    }
+    const fs::path card = test::FreshFolder("joined-card");
+    JoinRequest request;
+    request.parts = parts;
+    request.output = (card / "FILE0001.AVI").string();
+    const JoinResult joined = JoinRecordings(request);
+    ASSERT_TRUE(joined.ok) << joined.error;
+
+    Open(card);
+    EXPECT_EQ(test::RowCount(Child<QTreeView>("recordingList")), 1);
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    EXPECT_NEAR(Player().GetLength(), 2 * kSeconds * 1000, 250) << "the whole run";
+    ASSERT_TRUE(PauseWithButton());
+
+    const std::int64_t targetMs = SeekWithSliderTo(0.8);
+    const int second = static_cast<int>(targetMs / 1000) - kSeconds;
+    ASSERT_GE(second, 1) << "a second of the last part";
+    ASSERT_LT(second, kSeconds);
+    EXPECT_TRUE(RunEventsUntil([&] { return Player().GetTime() >= targetMs - 100; }, kWaitMs))
+        << "the engine seeks there";
+    EXPECT_EQ(SpeedShown(), SpeedAt(1, second));
+    auto& graph = Child<GSensorGraph>("gsensorGraph");
+    EXPECT_EQ(graph.PositionMs(), targetMs);
+    EXPECT_GT(graph.ReadoutText(0).section(u' ', 1, 1).toDouble(), 0.0)
+        << graph.ReadoutText(0).toStdString();
+    ExpectMarkerAt(CardRecording(1).gps[static_cast<std::size_t>(second)]);
+    test::KeepScreenshot(Seen(), u"joined-run-last-part"_s);
+
+    // Played on from there, it reaches the last part's last second.
+    Click("playButton");
+    EXPECT_TRUE(RunEventsUntil([&] { return SpeedShown() == SpeedAt(1, kSeconds - 1); }, kWaitMs));
 }
 
 TEST_F(PlaybackTest, EndsGoOnWithTheNextRecordingAndTheLastLeavesTheFirstPaused) {
@@ -401,9 +462,7 @@ TEST_F(PlaybackTest, SnapshotsAndTheHalfTurnKeepThePlaceAndThePause) {
               LoadUiString(StringId::SnapshotFailed).replace(u"%s"_s, nowhere));
     EXPECT_TRUE(Player().IsPlaying());
 
-    Click("playButton");
-    ASSERT_TRUE(
-        RunEventsUntil([&] { return !Child<PictureButton>("playButton").ShowAlt(); }, kWaitMs));
+    ASSERT_TRUE(PauseWithButton());
     const std::int64_t pausedAt = Player().GetTime();
     // The snapshot carries the frame's time and the fix the displays show.
     ASSERT_TRUE(Child<PictureIndicator>("gpsIndicator").IsActive());

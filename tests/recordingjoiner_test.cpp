@@ -12,6 +12,7 @@
 #include <map>
 
 #include "avirecordingreader.h"
+#include "byteorder.h"
 #include "media.h"
 #include "telemetryfile.h"
 #include "testsupport.h"
@@ -98,6 +99,17 @@ Probe ProbeFile(const std::string& path) {
     return probe;
 }
 
+// The RIFF parts a file is made of, front to back.
+int RiffParts(const std::string& path) {
+    const std::string bytes = test::ReadFileBytes(path);
+    int parts = 0;
+    for (std::size_t at = 0; at + 8 <= bytes.size() && bytes.compare(at, 4, "RIFF") == 0;
+         at += 8 + ReadLe32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 4)) {
+        ++parts;
+    }
+    return parts;
+}
+
 // Whatever a failed join was given, the folder holds exactly what it held.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
@@ -136,15 +148,26 @@ TEST_F(RunJoin, JoinedFileIsOneRecordingOfTheWholeRunInOneOrManyRiffParts) {
     const fs::path folder = test::FreshFolder("join-whole");
     const int frames = 3 * kPartSeconds * kFramesPerSecond;
     // A small RIFF part size lays out the 300 kB file as a file of gigabytes
-    // is: AVIX parts, a standard index in each, the super index over them.
-    for (const std::uint64_t riffPartBytes : {std::uint64_t{1} << 30, std::uint64_t{64} << 10}) {
-        SCOPED_TRACE(riffPartBytes);
-        JoinRequest request = Request(
-            *s_parts, (folder / ("joined-" + std::to_string(riffPartBytes) + ".avi")).string());
-        request.riffPartBytes = riffPartBytes;
+    // is: AVIX parts, a standard index in each, the super index over them;
+    // so does a part closed at its most chunks, as one of tiny chunks is.
+    struct Case {
+        std::string name;
+        std::uint64_t riffPartBytes;
+        std::uint32_t riffPartChunks;
+        bool severalParts;
+    };
+    for (const Case& c :
+         {Case{"one-part", std::uint64_t{1} << 30, std::uint32_t{1} << 20, false},
+          Case{"parts-of-64k", std::uint64_t{64} << 10, std::uint32_t{1} << 20, true},
+          Case{"parts-of-50-chunks", std::uint64_t{1} << 30, 50, true}}) {
+        SCOPED_TRACE(c.name);
+        JoinRequest request = Request(*s_parts, (folder / (c.name + ".avi")).string());
+        request.riffPartBytes = c.riffPartBytes;
+        request.riffPartChunks = c.riffPartChunks;
         const JoinResult result = JoinRecordings(request);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(result.videoFrames, static_cast<std::uint32_t>(frames));
+        EXPECT_EQ(RiffParts(request.output) > 1, c.severalParts) << RiffParts(request.output);
 
         const RecordingInfo joined = InfoOf(request.output);
         EXPECT_EQ(joined.lengthMs, 3u * kPartSeconds * 1000);
