@@ -27,7 +27,9 @@ RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
         recording.recordingIndex = run[i].recordingIndex;
         const TripPiece alone{&decoded[i], 0, run[i].info->startTime};
         recording.statistics = ComputeTripStatistics({&alone, 1});
-        recording.events = m_detector.Detect(decoded[i], analysis.mounting);
+        if (m_figures == DriveFigures::StatisticsAndEvents) {
+            recording.events = m_detector.Detect(decoded[i], analysis.mounting);
+        }
         recording.notes = decoded[i].Notes();
         // Samples that show no gravity anywhere in the run are no G-sensor
         // data: the recording's events then come from the GPS speed.

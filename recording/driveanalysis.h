@@ -36,11 +36,17 @@ struct RecordingToAnalyse {
     int recordingIndex = 0;
 };
 
+// What an analysis works out: the trip statistics are always made; looking
+// for harsh events is most of the work and can be left out.
+enum class DriveFigures { StatisticsAndEvents, StatisticsOnly };
+
 // Trip statistics and harsh events, run by run: the mounting is learnt over
 // a run, and each run's statistics and each recording's come out together.
 class DriveAnalysis {
 public:
-    explicit DriveAnalysis(const HarshEventPreset& preset) : m_detector(preset) {}
+    explicit DriveAnalysis(const HarshEventPreset& preset,
+                           DriveFigures figures = DriveFigures::StatisticsAndEvents)
+        : m_detector(preset), m_figures(figures) {}
 
     // The recordings of one run, in order.
     RunAnalysis AnalyseRun(std::span<const RecordingToAnalyse> run, int runNumber) const;
@@ -50,6 +56,7 @@ public:
 
 private:
     HarshEventDetector m_detector;
+    DriveFigures m_figures;
 };
 
 }  // namespace tavrel

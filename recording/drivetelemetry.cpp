@@ -92,17 +92,23 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
             ++m_notes.positionJumps;  // a speed no car drives
             continue;
         }
-        const TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
-        const auto plausibleAfter = [](const TimedFix& from, const TimedFix& to) {
-            const double hours = std::max<double>(to.timeMs - from.timeMs, 1) / 3'600'000;
-            return GeodesicDistanceM(from.point, to.point) / 1000 / hours <= kFastestPlausibleKmh;
+        TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
+        // Measured once: the trip statistics sum the same steps.
+        const auto plausibleAfter = [&fix](const TimedFix& from) {
+            const double metres = GeodesicDistanceM(from.point, fix.point);
+            const double hours = std::max<double>(fix.timeMs - from.timeMs, 1) / 3'600'000;
+            if (metres / 1000 / hours > kFastestPlausibleKmh) {
+                return false;
+            }
+            fix.metresFromPrevious = metres;
+            return true;
         };
-        if (m_fixes.empty() || plausibleAfter(m_fixes.back(), fix)) {
+        if (m_fixes.empty() || plausibleAfter(m_fixes.back())) {
             m_fixes.push_back(fix);
             jumped.clear();
             continue;
         }
-        if (!jumped.empty() && !plausibleAfter(jumped.back(), fix)) {
+        if (!jumped.empty() && !plausibleAfter(jumped.back())) {
             jumped.clear();
         }
         jumped.push_back(fix);

@@ -20,6 +20,9 @@ struct TimedFix {
     // The first fix after a stretch the glitch filter threw out and that was
     // then taken as the true track: the way from the fix before it is unknown.
     bool afterJump = false;
+    // Along the geodesic from the fix before it in the same recording, as the
+    // glitch filter measured it; 0 for the first.
+    double metresFromPrevious = 0;
 };
 
 // A G-sensor sample in G at its time in the recording's playing time.
