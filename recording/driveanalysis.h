@@ -26,14 +26,17 @@ struct RunAnalysis {
     int runNumber = 0;
     TripStatistics statistics;
     std::vector<RecordingAnalysis> recordings;
-    std::optional<Mounting> mounting;  // none without usable G-sensor data
+    // None without usable G-sensor data, and when no events were looked for.
+    std::optional<Mounting> mounting;
 };
 
-// One recording to analyse: its facts and its telemetry payloads.
+// One recording to analyse: its facts and its telemetry, as payloads or,
+// when `decoded` is given, decoded already.
 struct RecordingToAnalyse {
     const RecordingInfo* info = nullptr;
     const TelemetryPayloads* telemetry = nullptr;
     int recordingIndex = 0;
+    const DriveTelemetry* decoded = nullptr;
 };
 
 // What an analysis works out: the trip statistics are always made; looking

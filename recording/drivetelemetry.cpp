@@ -120,6 +120,7 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
             jumped.clear();
         }
     }
+    m_fixes.shrink_to_fit();
     m_notes.noGps = m_fixes.empty();
 }
 
@@ -134,6 +135,9 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
     }
     m_samplesPerSecond = *perMs * 1000;
     std::vector<GSensorSample> raw;
+    raw.reserve(count);
+    // Exactly: a card's worth of recordings may be held decoded at once.
+    m_samples.reserve(count);
     for (std::size_t j = 0; j < count; ++j) {
         const double timeMs = static_cast<double>(j) / *perMs;
         if (timeMs >= info.lengthMs) {
@@ -143,12 +147,13 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
         const GSensorSample sample =
             GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
         raw.push_back(sample);
-        m_samples.push_back({static_cast<std::uint32_t>(timeMs),
-                             {GSensorValueInG(sample.x, info.gsensorRateWord),
-                              GSensorValueInG(sample.y, info.gsensorRateWord),
-                              GSensorValueInG(sample.z, info.gsensorRateWord)}});
+        m_samples.push_back({.timeMs = static_cast<std::uint32_t>(timeMs),
+                             .g = {GSensorValueInG(sample.x, info.gsensorRateWord),
+                                   GSensorValueInG(sample.y, info.gsensorRateWord),
+                                   GSensorValueInG(sample.z, info.gsensorRateWord)}});
     }
     MarkStuckSamples(raw);
+    m_samples.shrink_to_fit();
     m_notes.noGSensor = m_notes.stuckSamples == m_samples.size();
 }
 

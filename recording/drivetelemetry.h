@@ -28,9 +28,9 @@ struct TimedFix {
 // A G-sensor sample in G at its time in the recording's playing time.
 struct TimedAcceleration {
     std::uint32_t timeMs = 0;
-    Vector3 g;
     // False for a sensor stuck at full scale: its value says nothing.
     bool usable = true;
+    Vector3 g;
 };
 
 // What a recording's telemetry could not tell, for a reader of the results.
