@@ -1,8 +1,46 @@
 #include "driveanalysis.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace tavrel {
+
+namespace {
+
+// Once a run's mounting is known its recordings are analysed each on its
+// own, shared out among the cores when there are at least this many per core.
+constexpr std::size_t kRecordingsPerThread = 16;
+
+// work(i) for every i below count, on up to one thread per core.
+void ForEachIndexOnCores(std::size_t count, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads = std::min<std::size_t>(
+        std::max(1U, std::thread::hardware_concurrency()), count / kRecordingsPerThread);
+    std::atomic<std::size_t> next = 0;
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(std::async(std::launch::async, worker));
+        } catch (const std::system_error&) {
+            break;  // no more threads: the ones there share the work
+        }
+    }
+    worker();
+    for (std::future<void>& helper : helpers) {
+        helper.get();
+    }
+}
+
+}  // namespace
 
 RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
                                       int runNumber) const {
@@ -32,8 +70,9 @@ RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
         seesGravity = MountingEstimator::Gravity(decoded).has_value();
     }
     analysis.statistics = ComputeTripStatistics(pieces);
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        RecordingAnalysis& recording = analysis.recordings.emplace_back();
+    analysis.recordings.resize(run.size());
+    ForEachIndexOnCores(run.size(), [&](std::size_t i) {
+        RecordingAnalysis& recording = analysis.recordings[i];
         recording.recordingIndex = run[i].recordingIndex;
         const TripPiece alone{decoded[i], 0, run[i].info->startTime};
         recording.statistics = ComputeTripStatistics({&alone, 1});
@@ -44,7 +83,7 @@ RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
         // Samples that show no gravity anywhere in the run are no G-sensor
         // data: the recording's events then come from the GPS speed.
         recording.notes.noGSensor = recording.notes.noGSensor || !seesGravity;
-    }
+    });
     return analysis;
 }
 

@@ -3,6 +3,7 @@
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace tavrel {
@@ -134,6 +135,11 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
         return;
     }
     m_samplesPerSecond = *perMs * 1000;
+    // Every value in G once, rather than three for each sample.
+    std::array<double, 256> inG{};
+    for (int value = -128; value < 128; ++value) {
+        inG[value + 128] = GSensorValueInG(static_cast<std::int8_t>(value), info.gsensorRateWord);
+    }
     std::vector<GSensorSample> raw;
     raw.reserve(count);
     // Exactly: a card's worth of recordings may be held decoded at once.
@@ -148,9 +154,7 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
             GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
         raw.push_back(sample);
         m_samples.push_back({.timeMs = static_cast<std::uint32_t>(timeMs),
-                             .g = {GSensorValueInG(sample.x, info.gsensorRateWord),
-                                   GSensorValueInG(sample.y, info.gsensorRateWord),
-                                   GSensorValueInG(sample.z, info.gsensorRateWord)}});
+                             .g = {inG[sample.x + 128], inG[sample.y + 128], inG[sample.z + 128]}});
     }
     MarkStuckSamples(raw);
     m_samples.shrink_to_fit();
