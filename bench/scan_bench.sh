@@ -20,7 +20,8 @@
 #
 # usage: bench/scan_bench.sh [BUILD_DIR] [COUNT] [RUNS]
 #   TAVREL_BASELINE_CLI=/path/to/tavrel-cli  times another build of the tool
-#   (an earlier version, say) as one more peer, in the same turns.
+#   (an earlier version, say): its scan, stats and events as more peers, in
+#   the same turns.
 # Recordings are one minute at 30 frames a second, with a small picture to keep
 # the folder a few gigabytes: a scan reads headers, index and telemetry only.
 set -euo pipefail
@@ -68,8 +69,8 @@ names=("catalog" "stats" "events" "mediainfo" "exiftool -fast2")
 commands=("$cli scan $folder" "$cli stats $folder" "$cli events $folder"
   "mediainfo --Output=JSON $folder" "exiftool -fast2 -r -json -ext AVI $folder")
 if [ -n "$baseline" ]; then
-  names+=("baseline catalog")
-  commands+=("$baseline scan $folder")
+  names+=("baseline catalog" "baseline stats" "baseline events")
+  commands+=("$baseline scan $folder" "$baseline stats $folder" "$baseline events $folder")
 fi
 
 samples=$(mktemp)

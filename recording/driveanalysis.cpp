@@ -1,38 +1,89 @@
 #include "driveanalysis.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
 namespace tavrel {
+
+namespace {
+
+// Once a run's mounting is known its recordings are analysed each on its
+// own, shared out among the cores when there are at least this many per core.
+constexpr std::size_t kRecordingsPerThread = 16;
+
+// work(i) for every i below count, on up to one thread per core.
+void ForEachIndexOnCores(std::size_t count, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads = std::min<std::size_t>(
+        std::max(1U, std::thread::hardware_concurrency()), count / kRecordingsPerThread);
+    std::atomic<std::size_t> next = 0;
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(std::async(std::launch::async, worker));
+        } catch (const std::system_error&) {
+            break;  // no more threads: the ones there share the work
+        }
+    }
+    worker();
+    for (std::future<void>& helper : helpers) {
+        helper.get();
+    }
+}
+
+}  // namespace
 
 RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
                                       int runNumber) const {
-    std::vector<DriveTelemetry> decoded;
-    decoded.reserve(run.size());
+    std::vector<DriveTelemetry> decodedHere;
+    decodedHere.reserve(run.size());
+    std::vector<const DriveTelemetry*> decoded;
     for (const RecordingToAnalyse& recording : run) {
-        decoded.emplace_back(*recording.info, *recording.telemetry);
+        decoded.push_back(recording.decoded != nullptr
+                              ? recording.decoded
+                              : &decodedHere.emplace_back(*recording.info, *recording.telemetry));
     }
-    std::vector<const DriveTelemetry*> telemetry;
     std::vector<TripPiece> pieces;
     std::uint64_t offsetMs = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
-        telemetry.push_back(&decoded[i]);
-        pieces.push_back({&decoded[i], offsetMs, run[i].info->startTime});
+        pieces.push_back({decoded[i], offsetMs, run[i].info->startTime});
         offsetMs += run[i].info->lengthMs;
     }
 
     RunAnalysis analysis;
     analysis.runNumber = runNumber;
-    analysis.mounting = MountingEstimator::Estimate(telemetry);
+    // Statistics need to know only whether the run has G-sensor data.
+    bool seesGravity = false;
+    if (m_figures == DriveFigures::StatisticsAndEvents) {
+        analysis.mounting = MountingEstimator::Estimate(decoded);
+        seesGravity = analysis.mounting.has_value();
+    } else {
+        seesGravity = MountingEstimator::Gravity(decoded).has_value();
+    }
     analysis.statistics = ComputeTripStatistics(pieces);
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        RecordingAnalysis& recording = analysis.recordings.emplace_back();
+    analysis.recordings.resize(run.size());
+    ForEachIndexOnCores(run.size(), [&](std::size_t i) {
+        RecordingAnalysis& recording = analysis.recordings[i];
         recording.recordingIndex = run[i].recordingIndex;
-        const TripPiece alone{&decoded[i], 0, run[i].info->startTime};
+        const TripPiece alone{decoded[i], 0, run[i].info->startTime};
         recording.statistics = ComputeTripStatistics({&alone, 1});
-        recording.events = m_detector.Detect(decoded[i], analysis.mounting);
-        recording.notes = decoded[i].Notes();
+        if (m_figures == DriveFigures::StatisticsAndEvents) {
+            recording.events = m_detector.Detect(*decoded[i], analysis.mounting);
+        }
+        recording.notes = decoded[i]->Notes();
         // Samples that show no gravity anywhere in the run are no G-sensor
         // data: the recording's events then come from the GPS speed.
-        recording.notes.noGSensor = recording.notes.noGSensor || !analysis.mounting;
-    }
+        recording.notes.noGSensor = recording.notes.noGSensor || !seesGravity;
+    });
     return analysis;
 }
 
@@ -42,7 +93,10 @@ std::vector<RunAnalysis> DriveAnalysis::AnalyseCatalog(const RecordingCatalog& c
         std::vector<RecordingToAnalyse> run;
         for (int i = group.first; i < group.first + group.count; ++i) {
             const RecordingEntry& entry = catalog.Files()[i];
-            run.push_back({&entry.info, &entry.telemetry, i});
+            if (entry.telemetry == nullptr) {
+                throw std::logic_error("the catalog's scan kept no telemetry");
+            }
+            run.push_back({&entry.info, nullptr, i, entry.telemetry.get()});
         }
         runs.push_back(AnalyseRun(run, group.number));
     }

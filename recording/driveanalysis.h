@@ -26,21 +26,30 @@ struct RunAnalysis {
     int runNumber = 0;
     TripStatistics statistics;
     std::vector<RecordingAnalysis> recordings;
-    std::optional<Mounting> mounting;  // none without usable G-sensor data
+    // None without usable G-sensor data, and when no events were looked for.
+    std::optional<Mounting> mounting;
 };
 
-// One recording to analyse: its facts and its telemetry payloads.
+// One recording to analyse: its facts and its telemetry, as payloads or,
+// when `decoded` is given, decoded already.
 struct RecordingToAnalyse {
     const RecordingInfo* info = nullptr;
     const TelemetryPayloads* telemetry = nullptr;
     int recordingIndex = 0;
+    const DriveTelemetry* decoded = nullptr;
 };
+
+// What an analysis works out: the trip statistics are always made; looking
+// for harsh events is most of the work and can be left out.
+enum class DriveFigures { StatisticsAndEvents, StatisticsOnly };
 
 // Trip statistics and harsh events, run by run: the mounting is learnt over
 // a run, and each run's statistics and each recording's come out together.
 class DriveAnalysis {
 public:
-    explicit DriveAnalysis(const HarshEventPreset& preset) : m_detector(preset) {}
+    explicit DriveAnalysis(const HarshEventPreset& preset,
+                           DriveFigures figures = DriveFigures::StatisticsAndEvents)
+        : m_detector(preset), m_figures(figures) {}
 
     // The recordings of one run, in order.
     RunAnalysis AnalyseRun(std::span<const RecordingToAnalyse> run, int runNumber) const;
@@ -50,6 +59,7 @@ public:
 
 private:
     HarshEventDetector m_detector;
+    DriveFigures m_figures;
 };
 
 }  // namespace tavrel

@@ -3,6 +3,7 @@
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace tavrel {
@@ -92,17 +93,23 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
             ++m_notes.positionJumps;  // a speed no car drives
             continue;
         }
-        const TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
-        const auto plausibleAfter = [](const TimedFix& from, const TimedFix& to) {
-            const double hours = std::max<double>(to.timeMs - from.timeMs, 1) / 3'600'000;
-            return GeodesicDistanceM(from.point, to.point) / 1000 / hours <= kFastestPlausibleKmh;
+        TimedFix fix{timeMs, *point, static_cast<double>(record.speedKmh)};
+        // Measured once: the trip statistics sum the same steps.
+        const auto plausibleAfter = [&fix](const TimedFix& from) {
+            const double metres = GeodesicDistanceM(from.point, fix.point);
+            const double hours = std::max<double>(fix.timeMs - from.timeMs, 1) / 3'600'000;
+            if (metres / 1000 / hours > kFastestPlausibleKmh) {
+                return false;
+            }
+            fix.metresFromPrevious = metres;
+            return true;
         };
-        if (m_fixes.empty() || plausibleAfter(m_fixes.back(), fix)) {
+        if (m_fixes.empty() || plausibleAfter(m_fixes.back())) {
             m_fixes.push_back(fix);
             jumped.clear();
             continue;
         }
-        if (!jumped.empty() && !plausibleAfter(jumped.back(), fix)) {
+        if (!jumped.empty() && !plausibleAfter(jumped.back())) {
             jumped.clear();
         }
         jumped.push_back(fix);
@@ -114,6 +121,7 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
             jumped.clear();
         }
     }
+    m_fixes.shrink_to_fit();
     m_notes.noGps = m_fixes.empty();
 }
 
@@ -127,7 +135,15 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
         return;
     }
     m_samplesPerSecond = *perMs * 1000;
+    // Every value in G once, rather than three for each sample.
+    std::array<double, 256> inG{};
+    for (int value = -128; value < 128; ++value) {
+        inG[value + 128] = GSensorValueInG(static_cast<std::int8_t>(value), info.gsensorRateWord);
+    }
     std::vector<GSensorSample> raw;
+    raw.reserve(count);
+    // Exactly: a card's worth of recordings may be held decoded at once.
+    m_samples.reserve(count);
     for (std::size_t j = 0; j < count; ++j) {
         const double timeMs = static_cast<double>(j) / *perMs;
         if (timeMs >= info.lengthMs) {
@@ -137,12 +153,11 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
         const GSensorSample sample =
             GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
         raw.push_back(sample);
-        m_samples.push_back({static_cast<std::uint32_t>(timeMs),
-                             {GSensorValueInG(sample.x, info.gsensorRateWord),
-                              GSensorValueInG(sample.y, info.gsensorRateWord),
-                              GSensorValueInG(sample.z, info.gsensorRateWord)}});
+        m_samples.push_back({.timeMs = static_cast<std::uint32_t>(timeMs),
+                             .g = {inG[sample.x + 128], inG[sample.y + 128], inG[sample.z + 128]}});
     }
     MarkStuckSamples(raw);
+    m_samples.shrink_to_fit();
     m_notes.noGSensor = m_notes.stuckSamples == m_samples.size();
 }
 

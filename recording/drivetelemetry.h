@@ -20,14 +20,17 @@ struct TimedFix {
     // The first fix after a stretch the glitch filter threw out and that was
     // then taken as the true track: the way from the fix before it is unknown.
     bool afterJump = false;
+    // Along the geodesic from the fix before it in the same recording, as the
+    // glitch filter measured it; 0 for the first.
+    double metresFromPrevious = 0;
 };
 
 // A G-sensor sample in G at its time in the recording's playing time.
 struct TimedAcceleration {
     std::uint32_t timeMs = 0;
-    Vector3 g;
     // False for a sensor stuck at full scale: its value says nothing.
     bool usable = true;
+    Vector3 g;
 };
 
 // What a recording's telemetry could not tell, for a reader of the results.

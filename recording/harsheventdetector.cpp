@@ -134,7 +134,12 @@ std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samp
                                       const Vector3& up) {
     const std::size_t count = samples.size();
     std::vector<double> spike(count, 0);
-    const auto horizontal = [&](std::size_t j) { return samples[j].g.Across(up); };
+    // Each sample's is used by a dozen around it.
+    std::vector<Vector3> horizontals(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        horizontals[j] = samples[j].g.Across(up);
+    }
+    const auto horizontal = [&](std::size_t j) { return horizontals[j]; };
     for (std::size_t j = 0; j < count; ++j) {
         if (!samples[j].usable) {
             continue;

@@ -23,14 +23,20 @@ Vector3 MeanOf(std::span<const DriveTelemetry* const> run, bool standingOnly) {
     Vector3 sum;
     double count = 0;
     for (const DriveTelemetry* telemetry : run) {
+        // The fix at or before each sample, found walking both in time order.
+        const std::vector<TimedFix>& fixes = telemetry->Fixes();
+        std::size_t after = 0;
         for (const TimedAcceleration& sample : telemetry->Samples()) {
             if (!sample.usable) {
                 continue;
             }
             if (standingOnly) {
-                const std::optional<double> speed =
-                    SpeedAt(*telemetry, sample.timeMs, telemetry->FixPeriodMs());
-                if (!speed || *speed >= 1) {
+                while (after < fixes.size() && fixes[after].timeMs <= sample.timeMs) {
+                    ++after;
+                }
+                if (after == 0 ||
+                    sample.timeMs - fixes[after - 1].timeMs > telemetry->FixPeriodMs() ||
+                    fixes[after - 1].speedKmh >= 1) {
                     continue;
                 }
             }
@@ -162,7 +168,7 @@ std::optional<double> SpeedAt(const DriveTelemetry& telemetry, std::uint32_t tim
     return fix.speedKmh;
 }
 
-std::optional<Mounting> MountingEstimator::Estimate(std::span<const DriveTelemetry* const> run) {
+std::optional<Vector3> MountingEstimator::Gravity(std::span<const DriveTelemetry* const> run) {
     double samplesPerSecond = 0;
     for (const DriveTelemetry* telemetry : run) {
         samplesPerSecond = std::max(samplesPerSecond, telemetry->SamplesPerSecond());
@@ -178,8 +184,16 @@ std::optional<Mounting> MountingEstimator::Estimate(std::span<const DriveTelemet
     if (gravity.Length() < kLeastGravityG || gravity.Length() > kMostGravityG) {
         return std::nullopt;
     }
+    return gravity;
+}
+
+std::optional<Mounting> MountingEstimator::Estimate(std::span<const DriveTelemetry* const> run) {
+    const std::optional<Vector3> gravity = Gravity(run);
+    if (!gravity) {
+        return std::nullopt;
+    }
     Mounting mounting;
-    mounting.up = gravity.Unit();
+    mounting.up = gravity->Unit();
     if (const std::optional<Vector3> forward = ForwardFromGps(run, mounting.up)) {
         mounting.forward = *forward;
         mounting.forwardFromGps = true;

@@ -29,6 +29,9 @@ public:
     // A run whose samples say nothing of gravity (none, stuck or zero) gets
     // no mounting.
     static std::optional<Mounting> Estimate(std::span<const DriveTelemetry* const> run);
+    // The first step of that alone: what the sensor reads of gravity, in G,
+    // or nothing when Estimate gives no mounting.
+    static std::optional<Vector3> Gravity(std::span<const DriveTelemetry* const> run);
 };
 
 // The GPS speed at a time of the recording: the fix of that moment, or

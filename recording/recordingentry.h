@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "recordinginfo.h"
-#include "telemetryfile.h"
 
 namespace tavrel {
+
+class DriveTelemetry;
 
 // One usable recording of the opened folder.
 struct RecordingEntry {
@@ -16,8 +18,9 @@ struct RecordingEntry {
     std::string rootFolder;      // the opened folder, ending with "/"
     std::string relativeFolder;  // each level followed by "/"; empty in the root
     RecordingInfo info;
-    // Filled by scans that keep the telemetry (ScanFolder's keepTelemetry).
-    TelemetryPayloads telemetry;
+    // Filled by scans that keep the telemetry (ScanFolder's keepTelemetry),
+    // decoded by the thread that read it.
+    std::shared_ptr<const DriveTelemetry> telemetry;
 };
 
 }  // namespace tavrel

@@ -36,9 +36,12 @@ RecordingScanner::~RecordingScanner() {
 
 void RecordingScanner::Examine(Slot& slot, AviRecordingReader& reader) const {
     try {
-        slot.file.readResult =
-            reader.ReadRecording(slot.path, &slot.file.info, &slot.file.mode,
-                                 m_withTelemetry ? &slot.file.telemetry : nullptr);
+        TelemetryPayloads payloads;
+        slot.file.readResult = reader.ReadRecording(slot.path, &slot.file.info, &slot.file.mode,
+                                                    m_withTelemetry ? &payloads : nullptr);
+        if (m_withTelemetry && slot.file.readResult == 0) {
+            slot.file.telemetry = std::make_shared<const DriveTelemetry>(slot.file.info, payloads);
+        }
     } catch (...) {
         slot.file.readResult = -1;  // no memory for the path: unusable, as a read error
     }
@@ -64,7 +67,7 @@ void RecordingScanner::Add(const FolderEntry& entry) {
     slot.file.info = RecordingInfo{};
     slot.file.mode = 0;
     slot.file.isLink = entry.isLink;
-    slot.file.telemetry = TelemetryPayloads{};
+    slot.file.telemetry.reset();
     slot.path.clear();
     if (slot.file.examined) {
         slot.path.append(entry.root).append(entry.relativeFolder).append(entry.name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avirecordingreader.h"
+#include "drivetelemetry.h"
 #include "folderwalk.h"
 #include "recordinginfo.h"
 #include "telemetryfile.h"
@@ -28,8 +29,9 @@ struct ScannedFile {
     RecordingInfo info;
     mode_t mode = 0;  // valid when the file could be opened
     bool isLink = false;
-    // The telemetry of a usable recording, when the scan was asked for it.
-    TelemetryPayloads telemetry;
+    // The telemetry of a usable recording, decoded, when the scan was asked
+    // for it.
+    std::shared_ptr<const DriveTelemetry> telemetry;
 };
 
 // Reads the files a folder walk meets on a few reading threads and hands
@@ -54,7 +56,9 @@ public:
 
     // `readers` 0 reads every file on the calling thread as it is added.
     // With `withTelemetry`, each usable recording comes with its telemetry,
-    // read while the file is open for the scan.
+    // read while the file is open for the scan and decoded on the reading
+    // thread, where it costs no time of the walk's: a cold card keeps the
+    // reading threads waiting for the card most of the time.
     RecordingScanner(int readers, Delivery deliver, bool withTelemetry = false);
     ~RecordingScanner();
     RecordingScanner(const RecordingScanner&) = delete;

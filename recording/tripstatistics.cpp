@@ -14,6 +14,8 @@ struct TripFix {
     std::uint64_t fromMs = 0;
     std::uint64_t untilMs = 0;
     const TimedFix* fix = nullptr;
+    // The fix before it in the trip is the one before it in its recording.
+    bool followsInRecording = false;
 };
 
 std::vector<TripFix> FixesOfTrip(std::span<const TripPiece> pieces, std::uint64_t tripEndMs) {
@@ -25,14 +27,16 @@ std::vector<TripFix> FixesOfTrip(std::span<const TripPiece> pieces, std::uint64_
         last.untilMs = nextMs < ownEnd + TripStatistics::kGapMs ? nextMs : ownEnd;
     };
     for (const TripPiece& piece : pieces) {
+        bool first = true;
         for (const TimedFix& fix : piece.telemetry->Fixes()) {
             const std::uint64_t at = piece.offsetMs + fix.timeMs;
             if (fixes.empty()) {
                 fixes.push_back({at, at < TripStatistics::kGapMs ? 0 : at, at, &fix});
             } else {
                 closeLast(at);
-                fixes.push_back({at, at, at, &fix});
+                fixes.push_back({at, at, at, &fix, !first});
             }
+            first = false;
             periodMs = piece.telemetry->FixPeriodMs();
         }
     }
@@ -101,7 +105,10 @@ TripStatistics ComputeTripStatistics(std::span<const TripPiece> pieces) {
                                       current.fix->speedKmh < TripStatistics::kStandingKmh;
             // GPS positions wander a few metres while the car stands.
             if (!current.fix->afterJump && !bothStanding) {
-                statistics.distanceM += GeodesicDistanceM(previous.fix->point, current.fix->point);
+                statistics.distanceM +=
+                    current.followsInRecording
+                        ? current.fix->metresFromPrevious
+                        : GeodesicDistanceM(previous.fix->point, current.fix->point);
             }
         }
         const std::uint64_t slotMs = current.untilMs - current.fromMs;

@@ -166,6 +166,37 @@ TEST(TripStatistics, ARunCountsItsRecordingsOneAfterTheOther) {
     EXPECT_EQ(analysis.statistics.end.time, test::UtcSeconds(2014, 7, 1, 9, 0, 40));
 }
 
+TEST(DriveAnalysis, ALongRunGivesEachRecordingItsOwnFiguresInOrder) {
+    // A run long enough to be shared out among threads, of two recordings
+    // taking turns: each keeps its place and its own statistics, and asking
+    // for the statistics alone changes none of them.
+    const ReadRecording driving = WriteAndRead(StraightDrive(Speeds({{20, 36}})), "long-a");
+    const ReadRecording standing = WriteAndRead(StraightDrive(Speeds({{20, 0}})), "long-b");
+    std::vector<RecordingToAnalyse> run;
+    for (int i = 0; i < 64; ++i) {
+        const ReadRecording& read = i % 3 == 0 ? standing : driving;
+        run.push_back({&read.info, &read.telemetry, 100 + i});
+    }
+    const double drivingM = AnalyseAlone(driving).statistics.distanceM;
+    const RunAnalysis full = DriveAnalysis(kHarshEventPresets[0]).AnalyseRun(run, 2);
+    const RunAnalysis statisticsOnly =
+        DriveAnalysis(kHarshEventPresets[0], DriveFigures::StatisticsOnly).AnalyseRun(run, 2);
+    for (const RunAnalysis* analysis : {&full, &statisticsOnly}) {
+        ASSERT_EQ(analysis->recordings.size(), run.size());
+        for (int i = 0; i < 64; ++i) {
+            const RecordingAnalysis& recording = analysis->recordings[i];
+            EXPECT_EQ(recording.recordingIndex, 100 + i);
+            EXPECT_EQ(recording.statistics.distanceM, i % 3 == 0 ? 0 : drivingM) << i;
+            EXPECT_EQ(recording.statistics.stoppedMs, i % 3 == 0 ? 20000u : 0u) << i;
+            EXPECT_EQ(recording.notes.Texts(), full.recordings[i].notes.Texts()) << i;
+        }
+        EXPECT_EQ(analysis->statistics.distanceM, full.statistics.distanceM);
+    }
+    for (const RecordingAnalysis& recording : statisticsOnly.recordings) {
+        EXPECT_TRUE(recording.events.empty());
+    }
+}
+
 TEST(TripStatistics, DistanceOfACityDriveAgreesWithTheGeodesicSumOfItsFixes) {
     // The generator's city drive waits at red lights, where its fixes stay
     // put: the sum over every pair of usable fixes is the distance driven.

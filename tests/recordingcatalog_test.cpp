@@ -13,6 +13,7 @@
 
 #include "benchfolder.h"
 #include "directorypath.h"
+#include "drivetelemetry.h"
 #include "fakeviews.h"
 #include "readcounter.h"
 #include "testsupport.h"
@@ -280,13 +281,14 @@ TEST_F(CatalogTest, ScanReadsOnlyTheHeadersAndTelemetryOfEachRecording) {
         EXPECT_GT(entry.info.lengthMs, 59000u);
         EXPECT_NE(entry.info.gpsOffset, 0u);
         EXPECT_NE(entry.info.gsensorOffset, 0u);
-        EXPECT_TRUE(entry.telemetry.gps.empty());
+        EXPECT_EQ(entry.telemetry, nullptr);
     }
 }
 
 TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
     // Work over a whole card takes each recording's telemetry from the reads
-    // the scan makes anyway: the same payloads a load reads on its own.
+    // the scan makes anyway: the same as the payloads a load reads on its
+    // own, decoded.
     const fs::path root = MakeCardOfMinuteRecordings("reads-telemetry");
 
     m_catalog.SetScanKeepsTelemetry(true);
@@ -300,9 +302,19 @@ TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
         const std::optional<TelemetryPayloads> alone =
             ReadTelemetryPayloads(m_catalog.PathOf(i), entry.info, Payloads::GpsAndGSensor);
         ASSERT_TRUE(alone);
-        EXPECT_EQ(entry.telemetry.gps, alone->gps);
-        EXPECT_EQ(entry.telemetry.gsensor, alone->gsensor);
-        EXPECT_EQ(entry.telemetry.gps.size(), 60 * GpsRecord::kSize);
+        ASSERT_NE(entry.telemetry, nullptr);
+        const DriveTelemetry loaded(entry.info, *alone);
+        ASSERT_EQ(entry.telemetry->Fixes().size(), 60u);
+        ASSERT_EQ(entry.telemetry->Samples().size(), loaded.Samples().size());
+        for (std::size_t j = 0; j < loaded.Samples().size(); ++j) {
+            const Vector3& kept = entry.telemetry->Samples()[j].g;
+            const Vector3& read = loaded.Samples()[j].g;
+            EXPECT_TRUE(kept.x == read.x && kept.y == read.y && kept.z == read.z) << j;
+        }
+        for (std::size_t j = 0; j < loaded.Fixes().size(); ++j) {
+            EXPECT_EQ(entry.telemetry->Fixes()[j].point.latitude, loaded.Fixes()[j].point.latitude);
+            EXPECT_EQ(entry.telemetry->Fixes()[j].speedKmh, loaded.Fixes()[j].speedKmh);
+        }
     }
 }
 

@@ -125,7 +125,9 @@ int Analyse(const Arguments& arguments, Report report) {
     const std::string& path = positional[0];
     static char outputBuffer[kOutputBufferBytes];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    const DriveAnalysis analysis(*preset);
+    const DriveAnalysis analysis(*preset, report == Report::Statistics
+                                              ? DriveFigures::StatisticsOnly
+                                              : DriveFigures::StatisticsAndEvents);
 
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) {
