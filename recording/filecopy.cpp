@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "pendingfile.h"
@@ -17,24 +18,9 @@ namespace tavrel {
 
 namespace {
 
-// Fills a piece from `from`; the bytes read, or -1 on a read error.
-ssize_t ReadPiece(int from, char* piece) {
-    std::size_t filled = 0;
-    while (filled < kPieceBytes) {
-        const ssize_t got = ::read(from, piece + filled, kPieceBytes - filled);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
+// The pieces of a copy, smaller than a join's: a backup holds two sets of
+// them at once.
+constexpr std::size_t kCopyPieceBytes = CopyBuffers::kPieceBytes;
 
 FileIdentity IdentityOf(const struct stat& status) {
     constexpr std::int64_t kNsPerSecond = 1'000'000'000;
@@ -54,89 +40,166 @@ bool OpenRegularFile(const std::string& path, FileDescriptor& file, struct stat&
     return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Copies `from` into `to`, hashing every byte on its way; the bytes copied,
-// or -1 on an error or when progress asked to stop.
-off_t CopyAndHash(int from, int to, Sha256Hasher& hasher, const CopyProgress& progress,
-                  CopyFailure& failure) {
-    ::posix_fadvise(from, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // One piece is read and hashed while the other is written.
-    const Piece pieces[2] = {NewPiece(), NewPiece()};
-    PieceWriter writer(to);
-    off_t copied = 0;
-    for (int next = 0;; next = 1 - next) {
-        char* const piece = pieces[next].get();
-        const ssize_t got = ReadPiece(from, piece);
-        if (got < 0) {
-            failure = CopyFailure::CannotRead;
-            return -1;
+// Reads a file piece after piece, from the disk rather than the page cache,
+// on a thread of its own, so that the next piece comes from the disk while
+// the caller works on this one. Direct reads go to the disk and spare
+// copying every byte through the page cache; where the file system has none
+// (tmpfs), the file's cached pages are dropped first (those of a flushed
+// copy are clean) so that the reads go to the disk.
+class PieceReader {
+public:
+    explicit PieceReader(int fd) : m_fd(fd), m_flags(::fcntl(fd, F_GETFL)) {
+        m_direct = m_flags >= 0 && ::fcntl(fd, F_SETFL, m_flags | O_DIRECT) == 0;
+        if (!m_direct) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         }
-        if (got == 0) {
-            if (!writer.Finish(copied)) {
-                failure = CopyFailure::CannotWrite;
+    }
+    ~PieceReader() {
+        if (m_reading.valid()) {
+            m_reading.wait();
+        }
+        if (m_direct) {
+            ::fcntl(m_fd, F_SETFL, m_flags);
+        }
+    }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // Starts filling piece from offset; the piece stays the reader's until
+    // Wait returns.
+    void Start(char* piece, off_t offset) {
+        m_reading =
+            std::async(std::launch::async, [this, piece, offset] { return Read(piece, offset); });
+    }
+    // The bytes read into the piece started last: fewer at the end of the
+    // file, -1 on an error.
+    ssize_t Wait() { return m_reading.get(); }
+
+private:
+    ssize_t Read(char* piece, off_t offset) {
+        std::size_t filled = 0;
+        while (filled < kCopyPieceBytes) {
+            const ssize_t got = ::pread(m_fd, piece + filled, kCopyPieceBytes - filled,
+                                        offset + static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            // A file system may refuse direct reads it claimed to take.
+            if (got < 0 && errno == EINVAL && m_direct) {
+                m_direct = false;
+                ::fcntl(m_fd, F_SETFL, m_flags);
+                ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_DONTNEED);
+                continue;
+            }
+            if (got < 0) {
                 return -1;
             }
-            return copied;
+            if (got == 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
         }
-        // The next piece comes from the disk while this one is hashed and
-        // written.
-        ::posix_fadvise(from, copied + got, kPieceBytes, POSIX_FADV_WILLNEED);
+        return static_cast<ssize_t>(filled);
+    }
+
+    int m_fd;
+    int m_flags;
+    bool m_direct = false;
+    std::future<ssize_t> m_reading;
+};
+
+// Reads a file from the disk piece after piece and hashes it; each piece,
+// once hashed, goes to `take` with its offset, while the next comes from
+// the disk. The bytes read, or -1 when a read failed (readFailed) or `take`
+// returned false. The piece given to `take` is only filled again once
+// `take` has had the next one, so that it can be written meanwhile.
+template <typename Take>
+off_t ReadAndHash(int fd, CopyBuffers& buffers, Sha256Hasher& hasher, bool& readFailed, Take take) {
+    PieceReader reader(fd);
+    reader.Start(buffers.Piece(0), 0);
+    off_t done = 0;
+    for (int current = 0;; current = (current + 1) % CopyBuffers::kPieces) {
+        const ssize_t got = reader.Wait();
+        readFailed = got < 0;
+        if (readFailed) {
+            return -1;
+        }
+        // A piece cut short is the end of the file.
+        const bool more = static_cast<std::size_t>(got) == kCopyPieceBytes;
+        if (more) {
+            reader.Start(buffers.Piece((current + 1) % CopyBuffers::kPieces), done + got);
+        }
+        char* const piece = buffers.Piece(current);
         hasher.Add(piece, static_cast<std::size_t>(got));
-        if (!writer.Start(piece, static_cast<std::size_t>(got), copied)) {
-            failure = CopyFailure::CannotWrite;
+        if (got > 0 && !take(piece, static_cast<std::size_t>(got), done)) {
             return -1;
         }
-        copied += got;
-        if (progress && !progress(static_cast<std::uint64_t>(copied))) {
-            failure = CopyFailure::Stopped;
-            return -1;
+        done += got;
+        if (!more) {
+            return done;
         }
     }
 }
 
-// Reads the flushed copy back from the disk, not from the page cache, and
-// hashes it; false when it could not be read or progress asked to stop.
-bool ReadBackAndHash(int copy, off_t copied, char* piece, Sha256Hasher& hasher,
-                     const CopyProgress& progress, CopyFailure& failure) {
-    // Direct reads go to the disk and spare copying the bytes through the
-    // page cache. Where the file system has none (tmpfs), the cached pages,
-    // clean since the flush, are dropped so that the reads go to the disk.
-    const int flags = ::fcntl(copy, F_GETFL);
-    bool direct = flags >= 0 && ::fcntl(copy, F_SETFL, flags | O_DIRECT) == 0;
-    if (!direct) {
-        ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
-    }
-    off_t done = 0;
-    while (true) {
-        const ssize_t got = ::pread(copy, piece, kPieceBytes, done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        // A file system may refuse direct reads it claimed to take.
-        if (got < 0 && errno == EINVAL && direct) {
-            direct = false;
-            ::fcntl(copy, F_SETFL, flags);
-            ::posix_fadvise(copy, 0, 0, POSIX_FADV_DONTNEED);
-            continue;
-        }
-        if (got < 0) {
-            failure = CopyFailure::CannotWrite;
-            return false;
-        }
-        if (got == 0) {
+// Copies `from` into `to`, hashing every byte on its way; the bytes copied,
+// or -1 on an error or when progress asked to stop.
+off_t CopyAndHash(int from, int to, CopyBuffers& buffers, Sha256Hasher& hasher,
+                  const CopyProgress& progress, CopyFailure& failure) {
+    PieceWriter writer(to);
+    bool readFailed = false;
+    const off_t copied = ReadAndHash(
+        from, buffers, hasher, readFailed, [&](const char* piece, std::size_t size, off_t offset) {
+            if (!writer.Start(piece, size, offset)) {
+                failure = CopyFailure::CannotWrite;
+                return false;
+            }
+            if (progress && !progress(static_cast<std::uint64_t>(offset) + size)) {
+                failure = CopyFailure::Stopped;
+                return false;
+            }
             return true;
-        }
-        hasher.Add(piece, static_cast<std::size_t>(got));
-        done += got;
-        if (progress && !progress(static_cast<std::uint64_t>(copied + done))) {
-            failure = CopyFailure::Stopped;
-            return false;
-        }
+        });
+    if (readFailed) {
+        failure = CopyFailure::CannotRead;
     }
+    if (copied < 0) {
+        return -1;
+    }
+    if (!writer.Finish(copied)) {
+        failure = CopyFailure::CannotWrite;
+        return -1;
+    }
+    return copied;
+}
+
+// Reads the flushed copy back from the disk and hashes it; false when it
+// could not be read or progress asked to stop.
+bool ReadBackAndHash(int copy, off_t copied, CopyBuffers& buffers, Sha256Hasher& hasher,
+                     const CopyProgress& progress, CopyFailure& failure) {
+    bool readFailed = false;
+    const off_t done = ReadAndHash(
+        copy, buffers, hasher, readFailed, [&](const char*, std::size_t size, off_t offset) {
+            if (progress && !progress(static_cast<std::uint64_t>(copied + offset) + size)) {
+                failure = CopyFailure::Stopped;
+                return false;
+            }
+            return true;
+        });
+    if (readFailed) {
+        failure = CopyFailure::CannotWrite;
+    }
+    return done >= 0;
 }
 
 BeforeReadBack g_beforeReadBack = nullptr;
 
 }  // namespace
+
+CopyBuffers::CopyBuffers() {
+    for (auto& piece : m_pieces) {
+        piece = NewPiece(kPieceBytes);
+    }
+}
 
 void SetBeforeReadBack(BeforeReadBack hook) {
     g_beforeReadBack = hook;
@@ -173,7 +236,7 @@ void WrittenCopy::Discard() {
 }
 
 WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
-                      const CopyProgress& progress) {
+                      CopyBuffers& buffers, const CopyProgress& progress) {
     WrittenCopy written;
     CopyResult& result = written.m_result;
     FileDescriptor from(-1);
@@ -195,20 +258,17 @@ WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
     const int to = written.m_fd;
     const timespec times[2] = {status.st_atim, status.st_mtim};
     Sha256Hasher hasher;
-    const off_t copied = CopyAndHash(from.Get(), to, hasher, progress, result.failure);
+    const off_t copied = CopyAndHash(from.Get(), to, buffers, hasher, progress, result.failure);
     struct stat after {};
     if (copied >= 0 && (::fstat(from.Get(), &after) != 0 || IdentityOf(after) != result.source ||
                         copied != status.st_size)) {
         result.failure = CopyFailure::SourceChanged;
     }
     // The mode and times before the flush, so that it takes them too.
-    struct stat copy {};
     if (result.failure == CopyFailure::None &&
-        (::fchmod(to, status.st_mode & 07777) != 0 || ::futimens(to, times) != 0 ||
-         ::fsync(to) != 0 || ::fstat(to, &copy) != 0)) {
+        (::fchmod(to, status.st_mode & 07777) != 0 || ::futimens(to, times) != 0)) {
         result.failure = CopyFailure::CannotWrite;
     }
-    result.copy = IdentityOf(copy);
     if (result.failure == CopyFailure::None) {
         result.sha256 = hasher.FinishHex();
         result.bytes = static_cast<std::uint64_t>(copied);
@@ -216,24 +276,44 @@ WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
     return written;
 }
 
-CopyResult VerifyCopy(WrittenCopy written, const CopyProgress& progress) {
+CopyResult VerifyCopy(WrittenCopy written, CopyBuffers& buffers, const CopyProgress& progress) {
     CopyResult result = written.m_result;
     if (result.failure != CopyFailure::None) {
         return result;
     }
     const int to = written.m_fd;
     const std::string& folder = written.m_folder;
+    // Flushed here rather than as it is written, so that the next copy is
+    // written while the disk takes this one.
+    struct stat copy {};
+    if (::fsync(to) != 0 || ::fstat(to, &copy) != 0) {
+        result.failure = CopyFailure::CannotWrite;
+        return result;
+    }
+    result.copy = IdentityOf(copy);
     if (g_beforeReadBack != nullptr) {
         g_beforeReadBack(to);
     }
-    const Piece piece = NewPiece();
     Sha256Hasher hasher;
-    if (ReadBackAndHash(to, static_cast<off_t>(result.bytes), piece.get(), hasher, progress,
+    if (ReadBackAndHash(to, static_cast<off_t>(result.bytes), buffers, hasher, progress,
                         result.failure) &&
         hasher.FinishHex() != result.sha256) {
         result.failure = CopyFailure::CopyDiffers;
     }
-    if (result.failure == CopyFailure::None && written.m_temporary.empty()) {
+    if (result.failure != CopyFailure::None) {
+        return result;
+    }
+    // A copy that replaces nothing takes its name at once: the name can
+    // only appear with the whole verified copy behind it.
+    if (written.m_temporary.empty() && LinkUnnamedFile(to, written.m_destination)) {
+        written.m_fd = -1;
+        if (::close(to) != 0 || !SyncFolder(folder)) {
+            ::unlink(written.m_destination.c_str());
+            result.failure = CopyFailure::CannotWrite;
+        }
+        return result;
+    }
+    if (written.m_temporary.empty()) {
         written.m_temporary = NameUnnamedFile(to, folder);
         if (written.m_temporary.empty()) {
             result.failure = CopyFailure::CannotWrite;
@@ -264,7 +344,8 @@ CopyResult VerifyCopy(WrittenCopy written, const CopyProgress& progress) {
 
 CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
                             const CopyProgress& progress) {
-    return VerifyCopy(WriteCopy(source, destination, progress), progress);
+    CopyBuffers buffers;
+    return VerifyCopy(WriteCopy(source, destination, buffers, progress), buffers, progress);
 }
 
 bool IdentifyFile(const std::string& path, FileIdentity* identity) {
@@ -283,19 +364,12 @@ bool HashFile(const std::string& path, std::string* sha256, FileIdentity* identi
         return false;
     }
     // What the disk holds, not what the page cache remembers of it.
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_DONTNEED);
-    ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    const Piece piece = NewPiece();
+    CopyBuffers buffers;
     Sha256Hasher hasher;
-    while (true) {
-        const ssize_t got = ReadPiece(file.Get(), piece.get());
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        hasher.Add(piece.get(), static_cast<std::size_t>(got));
+    bool readFailed = false;
+    if (ReadAndHash(file.Get(), buffers, hasher, readFailed,
+                    [](const char*, std::size_t, off_t) { return true; }) < 0) {
+        return false;
     }
     struct stat after {};
     if (::fstat(file.Get(), &after) != 0 || IdentityOf(after) != IdentityOf(status)) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "piecewriter.h"
 
 namespace tavrel {
 
@@ -62,10 +66,34 @@ using CopyProgress = std::function<bool(std::uint64_t workBytes)>;
 CopyResult CopyFileVerified(const std::string& source, const std::string& destination,
                             const CopyProgress& progress = {});
 
-// A copy written, hashed and flushed but neither read back nor named yet:
+// The memory a copy works in: pieces read, hashed and written in turn.
+// Kept from one copy to the next, so that a backup of many files neither
+// asks the system for fresh memory for each nor holds more than its
+// pieces, whatever the size of its files.
+class CopyBuffers {
+public:
+    // Large enough for the disk to stream each piece, small enough that a
+    // backup (a set for the copy written and one for the copy read back)
+    // holds little memory.
+    static constexpr std::size_t kPieceBytes = 4 << 20;
+    // One piece is read while the one before is hashed and the one before
+    // that is written.
+    static constexpr int kPieces = 3;
+
+    CopyBuffers();
+    CopyBuffers(const CopyBuffers&) = delete;
+    CopyBuffers& operator=(const CopyBuffers&) = delete;
+
+    char* Piece(int index) const { return m_pieces[index].get(); }
+
+private:
+    tavrel::Piece m_pieces[kPieces];
+};
+
+// A copy written and hashed but neither flushed, read back nor named yet:
 // the first half of CopyFileVerified. Its second half, VerifyCopy, may run
-// on another thread, so that a copy is read back while the next is written.
-// A copy dropped before it verified leaves nothing behind.
+// on another thread, so that a copy is flushed and read back while the next
+// is written. A copy dropped before it verified leaves nothing behind.
 class WrittenCopy {
 public:
     WrittenCopy() = default;
@@ -80,8 +108,9 @@ public:
 
 private:
     friend WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
+                                 CopyBuffers& buffers, const CopyProgress& progress);
+    friend CopyResult VerifyCopy(WrittenCopy copy, CopyBuffers& buffers,
                                  const CopyProgress& progress);
-    friend CopyResult VerifyCopy(WrittenCopy copy, const CopyProgress& progress);
     void Discard();
 
     CopyResult m_result;
@@ -91,14 +120,15 @@ private:
     std::string m_destination;
 };
 
-// Writes the copy, hashing the source on the way, and flushes it; progress
-// is told the bytes copied.
+// Writes the copy, hashing the source on the way; progress is told the
+// bytes copied.
 WrittenCopy WriteCopy(const std::string& source, const std::string& destination,
-                      const CopyProgress& progress = {});
-// Reads a written copy back from the disk, hashes it again and, when it
-// verified, puts it under the destination's name; progress is told the
-// copy's size plus the bytes read back, as in CopyFileVerified.
-CopyResult VerifyCopy(WrittenCopy copy, const CopyProgress& progress = {});
+                      CopyBuffers& buffers, const CopyProgress& progress = {});
+// Flushes a written copy, reads it back from the disk, hashes it again and,
+// when it verified, puts it under the destination's name; progress is told
+// the copy's size plus the bytes read back, as in CopyFileVerified. Its
+// buffers are others than those of a copy written meanwhile.
+CopyResult VerifyCopy(WrittenCopy copy, CopyBuffers& buffers, const CopyProgress& progress = {});
 
 // Runs in every copy between its flush and its read-back, on the thread that
 // reads it back, given the copy's descriptor (open for reading and writing):

@@ -41,11 +41,15 @@ bool IsTemporaryName(const char* name) {
 
 }  // namespace
 
-std::string NameUnnamedFile(int fd, const std::string& folder) {
+bool LinkUnnamedFile(int fd, const std::string& path) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+std::string NameUnnamedFile(int fd, const std::string& folder) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName(folder);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (LinkUnnamedFile(fd, name)) {
             return name;
         }
         if (errno != EEXIST) {

@@ -65,6 +65,9 @@ void RemoveStalePendingFiles(const std::string& folder);
 // lives: unnamed where the file system has such files (temporary is then
 // empty), else a hidden temporary file named in temporary. -1 on failure.
 int CreatePendingFile(const std::string& folder, int mode, std::string& temporary);
+// Gives an unnamed file the name path; false when something stands there
+// already (it is never replaced) or the file could not be named.
+bool LinkUnnamedFile(int fd, const std::string& path);
 // Gives an unnamed file a hidden name of its own in folder; empty when it
 // could not be named.
 std::string NameUnnamedFile(int fd, const std::string& folder);

@@ -1,6 +1,7 @@
 #include "piecewriter.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,11 +16,16 @@ void FreePiece::operator()(char* piece) const {
     std::free(piece);
 }
 
-Piece NewPiece() {
-    Piece piece(static_cast<char*>(std::aligned_alloc(kPieceAlignment, kPieceBytes)));
+Piece NewPiece(std::size_t bytes) {
+    // Pieces start on a huge page and ask to be made of huge pages: direct
+    // I/O pins every page of a piece in memory for each request, and a few
+    // huge pages pin far quicker than thousands of small ones.
+    constexpr std::size_t kHugePageBytes = 2 << 20;
+    Piece piece(static_cast<char*>(std::aligned_alloc(kHugePageBytes, bytes)));
     if (!piece) {
         throw std::bad_alloc();
     }
+    ::madvise(piece.get(), bytes, MADV_HUGEPAGE);
     return piece;
 }
 

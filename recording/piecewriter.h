@@ -22,8 +22,9 @@ struct FreePiece {
 };
 using Piece = std::unique_ptr<char[], FreePiece>;
 
-// A piece of kPieceBytes aligned for direct I/O; throws std::bad_alloc.
-Piece NewPiece();
+// A piece aligned for direct I/O, on huge pages where the system gives
+// them; throws std::bad_alloc.
+Piece NewPiece(std::size_t bytes = kPieceBytes);
 
 // Writes pieces of a file front to back on a thread of its own, one at a
 // time, so that the next piece is read meanwhile. Where the file system

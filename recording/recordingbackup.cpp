@@ -59,6 +59,8 @@ void RecordingBackup::CopyTo(const std::string& destination) {
     // replaced: nothing is copied that it could not list.
     BackupManifest manifest;
     m_report.manifestDamaged = !manifest.Load(destination) || manifest.IsDamaged();
+    m_writeBuffers.emplace();
+    m_readBackBuffers.emplace();
     std::set<std::string> foldersUsed;
     for (const BackupItem& item : m_items) {
         if (StopRequested()) {
@@ -83,6 +85,8 @@ void RecordingBackup::CopyTo(const std::string& destination) {
         }
     }
     FinishReadBack();
+    m_writeBuffers.reset();
+    m_readBackBuffers.reset();
     Record(destination, manifest, startTime);
     if (m_statusBoard != nullptr) {
         m_statusBoard->HideBoard();
@@ -121,7 +125,7 @@ void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destina
         return !StopRequested();
     };
     // A failed or stopped copy leaves the destination as it was.
-    WrittenCopy copy = WriteCopy(item.source, target, goOn);
+    WrittenCopy copy = WriteCopy(item.source, target, *m_writeBuffers, goOn);
     FinishReadBack();
     if (m_stopped || StopRequested() || copy.Result().failure == CopyFailure::Stopped) {
         m_stopped = true;
@@ -137,10 +141,11 @@ void RecordingBackup::CopyOne(const BackupItem& item, const std::string& destina
     m_readBackBytes = 0;
     m_writtenBytes = 0;
     auto verify = [this, copiedBytes, copy = std::move(copy)]() mutable {
-        return VerifyCopy(std::move(copy), [this, copiedBytes](std::uint64_t workBytes) {
-            m_readBackBytes = workBytes - copiedBytes;
-            return !StopRequested();
-        });
+        return VerifyCopy(std::move(copy), *m_readBackBuffers,
+                          [this, copiedBytes](std::uint64_t workBytes) {
+                              m_readBackBytes = workBytes - copiedBytes;
+                              return !StopRequested();
+                          });
     };
     m_readBack.emplace(
         ReadBack{&item, relativePath, target, std::async(std::launch::async, std::move(verify))});

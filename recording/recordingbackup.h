@@ -120,6 +120,10 @@ private:
     BackupReport m_report;
     bool m_stopped = false;
 
+    // Held while a backup runs: one set for the file written, one for the
+    // copy read back meanwhile.
+    std::optional<CopyBuffers> m_writeBuffers;
+    std::optional<CopyBuffers> m_readBackBuffers;
     std::optional<ReadBack> m_readBack;
     std::uint64_t m_totalBytes = 0;
     std::uint64_t m_doneBytes = 0;                   // of the items done, as the scan found them

@@ -606,12 +606,14 @@ TEST_F(FileOperations, CopiesThatCannotBeTrustedFailAndLeaveTheEarlierFile) {
 }
 
 // Copies are written in pieces, whole disk blocks at a time where they can
-// be, and cut to size: sizes on either side of a block and a file of several
-// pieces whose last one ends within a block come over byte for byte.
+// be, and cut to size: sizes on either side of a block, a file of whole
+// pieces and a file of several pieces whose last one ends within a block
+// come over byte for byte.
 TEST_F(FileOperations, CopiesComeOverByteForByteWhateverTheirSize) {
     constexpr std::size_t kBlock = 4096;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock + 1,
-                                   3 * (std::size_t{8} << 20) + kBlock + 5}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock + 1, 2 * CopyBuffers::kPieceBytes,
+          3 * CopyBuffers::kPieceBytes + kBlock + 5}) {
         SCOPED_TRACE(size);
         const fs::path source = m_root / "sized.bin";
         const fs::path target = m_destination / "sized.bin";
