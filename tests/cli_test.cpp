@@ -298,7 +298,11 @@ TEST(Cli, ScanMakesAtMostSixSystemCallsPerRecording) {
     for (const auto& [name, calls] : traced[1]->others) {
         const double growth = (calls - traced[0]->others[name]) / added;
         if (name == "futex") {
-            EXPECT_LT(growth, 0.5) << "handing files over";
+            // A wake costs the walk a call or two and each woken thread up to
+            // three more under contention, for a run of files per thread; how
+            // often the threads run dry depends on the machine's load. Handing
+            // over file by file costs at least a wait and a wake for each.
+            EXPECT_LT(growth, 1.0) << "handing files over";
         } else if (onFiles.count(name) != 0) {
             EXPECT_LT(growth, 0.1) << name;
         }
