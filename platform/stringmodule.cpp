@@ -110,6 +110,19 @@ QString LoadPlatformString(StringId id) {
     return LoadPlatformString(id, QLocale::system());
 }
 
+qsizetype FillPlaceholders(QString& text, QStringView placeholder,
+                           std::initializer_list<QStringView> arguments, qsizetype from) {
+    for (const QStringView argument : arguments) {
+        const qsizetype found = text.indexOf(placeholder, from);
+        if (found < 0) {
+            break;
+        }
+        text.replace(found, placeholder.size(), argument.toString());
+        from = found + argument.size();
+    }
+    return from;
+}
+
 QString LoadPlatformString(StringId id, const QLocale& userLocale) {
     const StringModule& module = ProgramModule();
     std::optional<QString> text =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <utility>
@@ -61,6 +62,12 @@ QStringList CheckProgramStrings();
 // The text of entry id % 16 of block id / 16 + 1 in exactly that language;
 // nullopt when the block is not in the module or the entry is empty.
 std::optional<QString> LoadStringForLanguage(uint id, LangId language, const StringModule& module);
+
+// Fills the table text's placeholders ("%d", "%s") in turn with the
+// arguments, searching from `from`; what is put in is not searched again, so
+// a "%s" inside a file name stays as it is. Returns where the search ended.
+qsizetype FillPlaceholders(QString& text, QStringView placeholder,
+                           std::initializer_list<QStringView> arguments, qsizetype from = 0);
 
 // The platform's ordinary string lookup, which follows the user's locale
 // rather than the interface language: the table of the locale's language,

@@ -38,7 +38,7 @@ screenshot_packages=(xvfb xauth)
 test_packages=(
   git clang-14 libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
-  ffmpeg mediainfo libimage-exiftool-perl strace bc python3
+  ffmpeg mediainfo libimage-exiftool-perl strace bc python3 poppler-utils
   xvfb xauth locales tzdata appstream desktop-file-utils
 )
 

@@ -66,7 +66,7 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
-    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::TruckPreset);
+    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::NoSpanEvents);
          ++id) {
         expected.insert(id);
     }

@@ -21,18 +21,9 @@ QString FormatUiString(StringId textId, std::initializer_list<int> counts, QStri
     QString text = LoadUiString(textId);
     qsizetype from = 0;
     for (const int count : counts) {
-        const qsizetype placeholder = text.indexOf(u"%d", from);
-        if (placeholder < 0) {
-            break;
-        }
-        const QString number = QString::number(count);
-        text.replace(placeholder, 2, number);
-        from = placeholder + number.size();
+        from = FillPlaceholders(text, u"%d", {QString::number(count)}, from);
     }
-    const qsizetype placeholder = text.indexOf(u"%s", from);
-    if (placeholder >= 0) {
-        text.replace(placeholder, 2, path.toString());
-    }
+    FillPlaceholders(text, u"%s", {path}, from);
     return text;
 }
 
