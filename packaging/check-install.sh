@@ -20,6 +20,7 @@ sizes="16 22 24 32 48 64 128 256"
 expected=(
   usr/bin/tavrel
   usr/bin/tavrel-cli
+  usr/lib/tavrel/tavrel-evidence
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )
@@ -43,7 +44,7 @@ for size in $sizes; do
 done
 
 # Nothing installed may look for its libraries in the build folder.
-for program in usr/bin/*; do
+for program in usr/bin/* usr/lib/tavrel/*; do
   if readelf -d "$program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     echo "$program looks for libraries in $build" >&2
     exit 1

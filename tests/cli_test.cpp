@@ -1015,5 +1015,164 @@ TEST(Cli, StatsAndEventsExitStatus) {
     EXPECT_EQ(RunCli("events a --preset bus").status, 2);
 }
 
+// A recording of its own (run 0), then an hour later a labelled drive of
+// three 30-second recordings (run 1), all in MOVIE/; with or without GPS.
+struct EvidenceCard {
+    fs::path folder;
+    std::uint64_t incidentMs = 0;  // the first real event's peak, in run 1
+};
+EvidenceCard MakeEvidenceCard(const std::string& name, bool withGps) {
+    EvidenceCard card{test::FreshFolder(name)};
+    test::WriteRecording(
+        card.folder / "MOVIE" / "FILE0001.AVI",
+        samplegen::BuildRecording(test::ShortRecording(20, {2012, 5, 1, 10, 0, 0})));
+    samplegen::LabelledDriveSpec order;
+    order.start = {2012, 5, 1, 11, 0, 0};
+    order.recordings = 3;
+    order.secondsPerRecording = 30;
+    order.seed = 5;
+    order.withGps = withGps;
+    const samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(order);
+    for (std::size_t r = 0; r < drive.recordings.size(); ++r) {
+        test::WriteRecording(card.folder / "MOVIE" / ("FILE000" + std::to_string(r + 2) + ".AVI"),
+                             samplegen::BuildRecording(drive.recordings[r]));
+    }
+    for (const samplegen::DriveLabel& label : drive.labels) {
+        if (!label.distractor) {
+            card.incidentMs = static_cast<std::uint64_t>(label.recording * 30'000 + label.peakMs);
+            break;
+        }
+    }
+    return card;
+}
+
+#ifdef TAVREL_EVIDENCE_PROGRAM
+RunResult BagCheck(const fs::path& bag) {
+    const test::CommandResult result = test::RunCommand(
+        std::string("python3 ") + TAVREL_BAGIT_CHECK + " " + Quoted(bag) + " 2>&1");
+    return {WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1, result.output};
+}
+
+std::string PdfText(const fs::path& pdf) {
+    return test::RunCommand("pdftotext -layout " + Quoted(pdf) + " -").output;
+}
+
+int PdfPages(const fs::path& pdf) {
+    const std::string info = test::RunCommand("pdfinfo " + Quoted(pdf)).output;
+    const auto pages = info.find("Pages:");
+    return pages == std::string::npos ? 0 : std::atoi(info.c_str() + pages + 6);
+}
+
+TEST(Cli, EvidenceMakesABagThatAnIndependentCheckAndVerifyAccept) {
+    const EvidenceCard card = MakeEvidenceCard("cli-evidence", true);
+    ASSERT_GT(card.incidentMs, 10'000u);
+    const fs::path bag = test::FreshFolder("cli-evidence-out") / "incident";
+    const std::string at = std::to_string(static_cast<double>(card.incidentMs) / 1000);
+    const std::string command = "evidence " + Quoted(card.folder) + " --run 1 --at " + at +
+                                " --before 10 --after 10 -o " + Quoted(bag);
+    const RunResult made = RunCli(command);
+    ASSERT_EQ(made.status, 0);
+    EXPECT_EQ(made.out, bag.string() + "\n");
+    const RunResult checked = BagCheck(bag);
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const RunResult verified = RunCli("verify " + Quoted(bag), "", true);
+    EXPECT_EQ(verified.status, 0) << verified.out;
+    for (const char* file :
+         {"data/clip.avi", "data/track.gpx", "data/track.kml", "data/telemetry.csv",
+          "data/events.json", "data/statistics.json", "data/report.pdf", "custody.log"}) {
+        EXPECT_TRUE(fs::is_regular_file(bag / file)) << file;
+    }
+
+    // The report: the incident's time (the drive starts at 11:00:00, and tests
+    // run in UTC) and the hash of every original the manifest lists.
+    const std::string report = PdfText(bag / "data" / "report.pdf");
+    EXPECT_LE(PdfPages(bag / "data" / "report.pdf"), 2);
+    const std::uint64_t seconds = card.incidentMs / 1000;
+    char incidentTime[32];
+    std::snprintf(incidentTime, sizeof incidentTime, "2012-05-01 11:%02d:%02d",
+                  static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    EXPECT_NE(report.find(incidentTime), std::string::npos) << incidentTime << "\n" << report;
+    std::istringstream manifest(test::ReadFileBytes(bag / "manifest-sha256.txt"));
+    int originals = 0;
+    for (std::string hash, path; manifest >> hash >> path;) {
+        if (path.rfind("data/originals/", 0) == 0) {
+            ++originals;
+            EXPECT_NE(report.find(hash), std::string::npos) << path;
+        }
+    }
+    EXPECT_GE(originals, 1);
+    EXPECT_EQ(report.find("No GPS"), std::string::npos);
+
+    // Never into a folder that is there.
+    const std::string manifestBefore = test::ReadFileBytes(bag / "manifest-sha256.txt");
+    EXPECT_EQ(RunCli(command).status, 1);
+    EXPECT_EQ(test::ReadFileBytes(bag / "manifest-sha256.txt"), manifestBefore);
+
+    // One byte flipped: both checks fail and name the file.
+    const fs::path clip = bag / "data" / "clip.avi";
+    std::fstream(clip, std::ios::in | std::ios::out | std::ios::binary).seekp(2000) << '\x5a';
+    const RunResult flippedCheck = BagCheck(bag);
+    EXPECT_EQ(flippedCheck.status, 1);
+    EXPECT_NE(flippedCheck.out.find("data/clip.avi"), std::string::npos) << flippedCheck.out;
+    const RunResult flippedVerify = RunCli("verify " + Quoted(bag), "", true);
+    EXPECT_EQ(flippedVerify.status, 1);
+    EXPECT_NE(flippedVerify.out.find("data/clip.avi"), std::string::npos) << flippedVerify.out;
+}
+
+TEST(Cli, EvidenceWithoutGpsAtTheRunsStartSaysSoInTheReport) {
+    const EvidenceCard card = MakeEvidenceCard("cli-evidence-nogps", false);
+    const fs::path bag = test::FreshFolder("cli-evidence-nogps-out") / "incident";
+    ASSERT_EQ(
+        RunCli("evidence " + Quoted(card.folder) + " --run 1 --at 3 --after 5 -o " + Quoted(bag))
+            .status,
+        0);
+    EXPECT_EQ(BagCheck(bag).status, 0);
+    EXPECT_FALSE(fs::exists(bag / "data" / "track.gpx"));
+    EXPECT_FALSE(fs::exists(bag / "data" / "track.kml"));
+    const std::string report = PdfText(bag / "data" / "report.pdf");
+    for (const char* text :
+         {"No GPS", "cut short at the run's start", "taken from this run alone"}) {
+        EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    }
+}
+#else
+TEST(Cli, EvidenceNeedsTheProgramThatDrawsTheReport) {
+    const EvidenceCard card = MakeEvidenceCard("cli-evidence-core", true);
+    const RunResult result =
+        RunCli("evidence " + Quoted(card.folder) + " --run 1 --at 3 -o " +
+                   Quoted(test::FreshFolder("cli-evidence-core-out") / "incident"),
+               "", true);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("evidence needs tavrel-evidence"), std::string::npos) << result.out;
+}
+#endif
+
+TEST(Cli, EvidenceUsage) {
+    const EvidenceCard card = MakeEvidenceCard("cli-evidence-usage", true);
+    const std::string folder = Quoted(card.folder);
+    const std::string out = " -o " + Quoted(test::FreshFolder("cli-evidence-usage-out") / "x");
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"evidence " + folder + " --run 1" + out, 2},
+        {"evidence " + folder + " --at 3" + out, 2},
+        {"evidence " + folder + " --run 1 --at 3", 2},
+        {"evidence " + folder + " --run 1 --at -3" + out, 2},
+        {"evidence " + folder + " --run 1 --at 3 --before x" + out, 2},
+        {"evidence " + folder + " --run 1 --at 3 --preset bus" + out, 2},
+        {"evidence " + folder + " --run 9 --at 3" + out, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+#ifdef TAVREL_EVIDENCE_PROGRAM
+        EXPECT_EQ(RunCli(c.arguments).status, c.status);
+#else
+        EXPECT_EQ(RunCli(c.arguments).status, 1);
+#endif
+    }
+}
+
 }  // namespace
 }  // namespace tavrel

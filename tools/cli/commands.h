@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "evidencepackage.h"
+
+namespace tavrel {
+class RecordingCatalog;
+}
 
 namespace tavrel::cli {
 
@@ -23,6 +31,16 @@ struct ParsedArguments {
 std::optional<ParsedArguments> Parse(const Arguments& arguments,
                                      const std::vector<std::string>& valueOptions,
                                      const std::vector<std::string>& flags);
+
+// Seconds as given on the command line, in milliseconds; nothing for a
+// text that is not a number of seconds from 0 on.
+std::optional<std::uint64_t> ParseSecondsAsMs(const std::string& text);
+std::optional<int> ParseRunNumber(const std::string& text);
+// Fills the catalog from the folder and finds run `number` as scan numbers
+// it: its index in the catalog's groups; nothing, after saying why, when the
+// folder cannot be read or has no such run.
+std::optional<std::size_t> FindRun(const std::string& folder, int number,
+                                   RecordingCatalog& catalog);
 
 // Prints the usage text on standard error and returns kExitUsage.
 int Usage();
@@ -46,5 +64,11 @@ int RunJoin(const Arguments& arguments);
 int RunCut(const Arguments& arguments);
 int RunStats(const Arguments& arguments);
 int RunEvents(const Arguments& arguments);
+// The evidence command: its program draws report.pdf with Qt, which the
+// report writer brings, so that tavrel-cli itself stays free of Qt.
+int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeReport);
+// tavrel-cli's evidence: runs the evidence program in this process's place
+// with the command's arguments; fails when this build has none.
+int HandOverEvidence(const Arguments& arguments);
 
 }  // namespace tavrel::cli

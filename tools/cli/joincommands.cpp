@@ -1,7 +1,5 @@
 // join and cut: a run of recordings as one recording, whole or in part.
 
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -15,49 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seconds as given on the command line, in milliseconds; nothing for a
-// text that is not a number of seconds from 0 on.
-std::optional<std::uint64_t> ParseSecondsAsMs(const std::string& text) {
-    char* end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(std::llround(seconds * 1000));
-}
-
-std::optional<int> ParseRunNumber(const std::string& text) {
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || number < 0 || number > 1000000) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
-}
-
 // The recordings of run `number` of a folder as the viewer groups them;
 // false, after saying why, when there is no such run.
 bool RunRecordings(const std::string& folder, int number, std::vector<std::string>& parts) {
     RecordingCatalog catalog;
-    const int found = catalog.FillFromFolder(folder);
-    if (!catalog.UnreadableFolders().empty()) {
-        Fail("cannot list folder: " + catalog.UnreadableFolders().front());
+    const std::optional<std::size_t> run = FindRun(folder, number, catalog);
+    if (!run) {
         return false;
     }
-    if (found == 0) {
-        Fail("no recordings in " + folder);
-        return false;
+    const RecordingGroup& group = catalog.Groups()[*run];
+    for (int i = group.first; i < group.first + group.count; ++i) {
+        parts.push_back(catalog.PathOf(i));
     }
-    for (const RecordingGroup& group : catalog.Groups()) {
-        if (group.number == number) {
-            for (int i = group.first; i < group.first + group.count; ++i) {
-                parts.push_back(catalog.PathOf(i));
-            }
-            return true;
-        }
-    }
-    Fail("no run " + std::to_string(number) + " in " + folder + " (see tavrel-cli scan)");
-    return false;
+    return true;
 }
 
 // Runs the join with its progress on standard error and prints the path

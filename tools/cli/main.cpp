@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         {"track", RunTrack},   {"join", RunJoin},   {"cut", RunCut},       {"backup", RunBackup},
         {"verify", RunVerify}, {"stats", RunStats}, {"events", RunEvents},
     };
+    // Drawing the report needs Qt, whose start-up every other command would
+    // pay for: another program makes the package.
+    if (command == "evidence") {
+        return HandOverEvidence(arguments);
+    }
     if (const auto found = commands.find(command); found != commands.end()) {
         return found->second(arguments);
     }

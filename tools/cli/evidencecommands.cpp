@@ -1,0 +1,94 @@
+// evidence: a BagIt package of an incident and its report.
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <iostream>
+
+#include "commands.h"
+#include "recordingcatalog.h"
+#include "recordingname.h"
+
+namespace tavrel::cli {
+
+namespace {
+
+// The login name of the user running the command, for the custody record;
+// the user id when the system has no name for it.
+std::string LoginName() {
+    const uid_t uid = getuid();
+    if (const passwd* entry = getpwuid(uid); entry != nullptr && entry->pw_name != nullptr) {
+        return entry->pw_name;
+    }
+    return "uid " + std::to_string(uid);
+}
+
+}  // namespace
+
+int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeReport) {
+    const auto parsed =
+        Parse(arguments, {"--run", "--at", "--before", "--after", "--preset", "-o"}, {});
+    if (!parsed || parsed->positional.size() != 1 || parsed->options.count("--run") == 0 ||
+        parsed->options.count("--at") == 0 || parsed->options.count("-o") == 0) {
+        return Usage();
+    }
+    const auto option = [&](const std::string& name, const std::string& otherwise) {
+        const auto found = parsed->options.find(name);
+        return found == parsed->options.end() ? otherwise : found->second;
+    };
+    const std::optional<int> runNumber = ParseRunNumber(option("--run", ""));
+    const std::optional<std::uint64_t> atMs = ParseSecondsAsMs(option("--at", ""));
+    const std::optional<std::uint64_t> beforeMs = ParseSecondsAsMs(option("--before", "60"));
+    const std::optional<std::uint64_t> afterMs = ParseSecondsAsMs(option("--after", "60"));
+    const HarshEventPreset* preset = FindHarshEventPreset(option("--preset", "car"));
+    if (!runNumber || !atMs || !beforeMs || !afterMs || preset == nullptr) {
+        return Usage();
+    }
+
+    RecordingCatalog catalog;
+    const std::optional<std::size_t> run = FindRun(parsed->positional[0], *runNumber, catalog);
+    if (!run) {
+        return kExitFailure;
+    }
+    EvidenceRequest request;
+    const RecordingGroup& group = catalog.Groups()[*run];
+    for (int index = group.first; index < group.first + group.count; ++index) {
+        const RecordingEntry& entry = catalog.Files()[static_cast<std::size_t>(index)];
+        request.run.push_back(
+            {index, catalog.PathOf(index), entry.info, (entry.lockFlags & LOCK_EVENT) != 0});
+    }
+    request.atMs = *atMs;
+    request.beforeMs = *beforeMs;
+    request.afterMs = *afterMs;
+    request.runBeforeThis = *run > 0;
+    request.runAfterThis = *run + 1 < catalog.Groups().size();
+    request.preset = preset;
+    request.destination = parsed->options.at("-o");
+    request.madeBy = LoginName();
+    request.madeAt = std::time(nullptr);
+
+    int shownPercent = -1;
+    const EvidenceResult result =
+        MakeEvidencePackage(request, writeReport, [&](const EvidenceProgress& progress) {
+            const int percent =
+                progress.totalBytes == 0
+                    ? 100
+                    : static_cast<int>(progress.doneBytes * 100 / progress.totalBytes);
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                std::cerr << "\rwriting " << request.destination << ": " << percent << "%"
+                          << std::flush;
+            }
+        });
+    if (shownPercent >= 0) {
+        std::cerr << '\n';
+    }
+    if (!result.ok) {
+        return Fail(result.error);
+    }
+    std::cout << result.destination << '\n';
+    return FinishOutput();
+}
+
+}  // namespace tavrel::cli
