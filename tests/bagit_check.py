@@ -85,36 +85,25 @@ def check(bag):
         problems.append("data/ is missing")
 
     names = os.listdir(bag)
-    payload_manifests = [n for n in names if re.fullmatch(r"manifest-([a-z0-9]+)\.txt", n)]
-    tag_manifests = [n for n in names if re.fullmatch(r"tagmanifest-([a-z0-9]+)\.txt", n)]
-    if not payload_manifests:
-        problems.append("no payload manifest")
     payload = files_under(bag, "data")
-    for name in payload_manifests:
-        algorithm = name[len("manifest-"):-len(".txt")]
-        if algorithm not in ALGORITHMS:
-            problems.append(f"{name}: unknown algorithm")
-            continue
-        entries = check_manifest(bag, name, algorithm, problems)
-        for path in entries:
-            if not path.startswith("data/"):
-                problems.append(f"{name}: {path} is not payload")
-        for path in sorted(payload - entries.keys()):
-            problems.append(f"{name}: payload file {path} is not listed")
-
     tag_files = {p for p in files_under(bag, ".") if not p.startswith("data/")}
-    for name in tag_manifests:
-        algorithm = name[len("tagmanifest-"):-len(".txt")]
-        if algorithm not in ALGORITHMS:
-            problems.append(f"{name}: unknown algorithm")
-            continue
-        entries = check_manifest(bag, name, algorithm, problems)
-        for path in entries:
-            if path.startswith("data/") or path.startswith("tagmanifest-"):
-                problems.append(f"{name}: {path} is not a tag file it may list")
-        for path in sorted(tag_files - entries.keys()):
-            if not path.startswith("tagmanifest-"):
-                problems.append(f"{name}: tag file {path} is not listed")
+    tag_files = {p for p in tag_files if not p.startswith("tagmanifest-")}
+    if not any(re.fullmatch(r"manifest-[a-z0-9]+\.txt", n) for n in names):
+        problems.append("no payload manifest")
+    # Every payload manifest lists every payload file (section 3); a tag
+    # manifest lists tag files only, and if any, every one but the tag
+    # manifests.
+    for prefix, kind, expected in (("manifest-", "payload", payload), ("tagmanifest-", "tag", tag_files)):
+        for name in sorted(n for n in names if re.fullmatch(prefix + r"[a-z0-9]+\.txt", n)):
+            algorithm = name[len(prefix):-len(".txt")]
+            if algorithm not in ALGORITHMS:
+                problems.append(f"{name}: unknown algorithm")
+                continue
+            entries = check_manifest(bag, name, algorithm, problems)
+            for path in sorted(entries.keys() - expected):
+                problems.append(f"{name}: {path} is not a {kind} file")
+            for path in sorted(expected - entries.keys()):
+                problems.append(f"{name}: {kind} file {path} is not listed")
 
     info = os.path.join(bag, "bag-info.txt")
     if os.path.isfile(info):

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evidencepackage.h"
@@ -50,6 +51,22 @@ int Help();
 // otherwise a message on standard error and kExitFailure, so that a script
 // never takes a cut-off output for a whole one.
 int FinishOutput();
+// Shows how far a long write has come on standard error, as a percentage
+// on one line that the next showing overwrites; ends the line when done.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::string target) : m_target(std::move(target)) {}
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Show(std::uint64_t doneBytes, std::uint64_t totalBytes);
+
+private:
+    std::string m_target;
+    int m_shownPercent = -1;
+};
+
 // Prints "tavrel-cli: " and the message on standard error; kExitFailure.
 int Fail(const std::string& message);
 

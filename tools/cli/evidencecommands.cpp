@@ -68,22 +68,12 @@ int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeRep
     request.madeBy = LoginName();
     request.madeAt = std::time(nullptr);
 
-    int shownPercent = -1;
-    const EvidenceResult result =
-        MakeEvidencePackage(request, writeReport, [&](const EvidenceProgress& progress) {
-            const int percent =
-                progress.totalBytes == 0
-                    ? 100
-                    : static_cast<int>(progress.doneBytes * 100 / progress.totalBytes);
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                std::cerr << "\rwriting " << request.destination << ": " << percent << "%"
-                          << std::flush;
-            }
+    const EvidenceResult result = [&] {
+        ProgressLine line(request.destination);
+        return MakeEvidencePackage(request, writeReport, [&](const EvidenceProgress& progress) {
+            line.Show(progress.doneBytes, progress.totalBytes);
         });
-    if (shownPercent >= 0) {
-        std::cerr << '\n';
-    }
+    }();
     if (!result.ok) {
         return Fail(result.error);
     }

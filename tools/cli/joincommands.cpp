@@ -31,19 +31,12 @@ bool RunRecordings(const std::string& folder, int number, std::vector<std::strin
 // Runs the join with its progress on standard error and prints the path
 // written.
 int Join(const JoinRequest& request) {
-    int shownPercent = -1;
-    const JoinResult result = JoinRecordings(request, [&](const JoinProgress& progress) {
-        const int percent = progress.totalBytes == 0
-                                ? 100
-                                : static_cast<int>(progress.doneBytes * 100 / progress.totalBytes);
-        if (percent != shownPercent) {
-            shownPercent = percent;
-            std::cerr << "\rwriting " << request.output << ": " << percent << "%" << std::flush;
-        }
-    });
-    if (shownPercent >= 0) {
-        std::cerr << '\n';
-    }
+    const JoinResult result = [&] {
+        ProgressLine line(request.output);
+        return JoinRecordings(request, [&](const JoinProgress& progress) {
+            line.Show(progress.doneBytes, progress.totalBytes);
+        });
+    }();
     if (!result.ok) {
         return Fail(result.error);
     }

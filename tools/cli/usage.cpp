@@ -123,4 +123,18 @@ int FinishOutput() {
     return kExitFailure;
 }
 
+ProgressLine::~ProgressLine() {
+    if (m_shownPercent >= 0) {
+        std::cerr << '\n';
+    }
+}
+
+void ProgressLine::Show(std::uint64_t doneBytes, std::uint64_t totalBytes) {
+    const int percent = totalBytes == 0 ? 100 : static_cast<int>(doneBytes * 100 / totalBytes);
+    if (percent != m_shownPercent) {
+        m_shownPercent = percent;
+        std::cerr << "\rwriting " << m_target << ": " << percent << "%" << std::flush;
+    }
+}
+
 }  // namespace tavrel::cli
