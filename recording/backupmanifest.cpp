@@ -80,7 +80,7 @@ std::string LowerCase(std::string text) {
 bool BackupManifest::Load(const std::string& folder) {
     m_entries.clear();
     m_damagedLines.clear();
-    const std::string path = JoinPath(folder, kFileName);
+    const std::string path = JoinPath(folder, m_fileName);
     std::string text;
     if (!ReadWholeFile(path, &text)) {
         return !PathExists(path);
@@ -128,13 +128,19 @@ bool BackupManifest::Save(const std::string& folder) const {
         return false;
     }
     ReplacingFile file;
-    if (!file.Open(JoinPath(folder, kFileName))) {
+    if (!file.Open(JoinPath(folder, m_fileName))) {
         return false;
     }
-    for (const auto& [relativePath, digest] : m_entries) {
-        file.Write(digest + "  " + EncodePath(relativePath) + "\n");
-    }
+    file.Write(Text());
     return file.Commit();
+}
+
+std::string BackupManifest::Text() const {
+    std::string text;
+    for (const auto& [relativePath, digest] : m_entries) {
+        text += digest + "  " + EncodePath(relativePath) + "\n";
+    }
+    return text;
 }
 
 }  // namespace tavrel

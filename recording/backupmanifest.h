@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
@@ -13,9 +14,14 @@ namespace tavrel {
 // lists every backup into that folder. A manifest with a line that is not
 // of that form is damaged: it is reported and never written over, since
 // rewriting it would drop or bless what someone changed by hand.
+// A bag's tag manifest (tagmanifest-sha256.txt) has the same form under
+// another name.
 class BackupManifest {
 public:
     static constexpr char kFileName[] = "manifest-sha256.txt";
+    static constexpr char kTagFileName[] = "tagmanifest-sha256.txt";
+
+    explicit BackupManifest(std::string fileName = kFileName) : m_fileName(std::move(fileName)) {}
 
     // Reads the folder's manifest; true when there is none (an empty
     // manifest) or it was read whole, even when damaged. False when it
@@ -34,12 +40,16 @@ public:
     std::string DigestOf(const std::string& relativePath) const;
     void Set(const std::string& relativePath, const std::string& sha256);
 
+    // The manifest's text as Save writes it.
+    std::string Text() const;
+
     // Writes the manifest into the folder in one piece, sorted by path: the
     // earlier one stays as it was unless the new one is whole on the disk.
     // False, writing nothing, when the manifest read was damaged.
     bool Save(const std::string& folder) const;
 
 private:
+    std::string m_fileName;
     std::map<std::string, std::string> m_entries;
     std::vector<int> m_damagedLines;
 };

@@ -1,6 +1,7 @@
 #include "calendartime.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace tavrel {
@@ -120,6 +121,17 @@ std::string FormatLocalTime(std::int64_t time, const char* format) {
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, format, &local);
     return std::string(text, length);
+}
+
+std::string FormatUtcIsoTime(std::int64_t time, int milliseconds) {
+    const std::time_t value = static_cast<std::time_t>(time);
+    std::tm utc{};
+    ::gmtime_r(&value, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", milliseconds);
+    return std::string(text) + millis + "Z";
 }
 
 }  // namespace tavrel

@@ -35,4 +35,8 @@ std::optional<std::int64_t> LocalCalendarTime(const CalendarFields& fields);
 // A calendar time formatted in local time with strftime's format.
 std::string FormatLocalTime(std::int64_t time, const char* format);
 
+// A calendar time and milliseconds in UTC, in ISO 8601 as GPX and other
+// exchange formats want it: 2012-05-01T10:20:30.250Z.
+std::string FormatUtcIsoTime(std::int64_t time, int milliseconds);
+
 }  // namespace tavrel

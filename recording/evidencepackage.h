@@ -33,6 +33,9 @@ struct EvidenceRequest {
     std::string destination;
     std::string madeBy;       // the user's login name, for the custody record
     std::int64_t madeAt = 0;  // calendar seconds (UTC)
+    // The program making it, for the custody record and bag-info.txt; its
+    // version is added.
+    std::string program = "tavrel";
 };
 
 // A recording copied into the package.

@@ -1,12 +1,12 @@
 #include "gpxexport.h"
 
-#include <cstdio>
-#include <ctime>
 #include <optional>
 #include <sstream>
 
+#include "calendartime.h"
 #include "decimaltext.h"
 #include "kmlexport.h"
+#include "kmltrackwriter.h"
 #include "replacingfile.h"
 #include "telemetry.h"
 #include "telemetryfile.h"
@@ -14,18 +14,6 @@
 namespace tavrel {
 
 namespace {
-
-// UTC time in ISO 8601 with milliseconds, as GPX wants it.
-std::string IsoTime(std::int64_t seconds, int milliseconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    ::gmtime_r(&time, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03dZ", milliseconds);
-    return std::string(text) + millis;
-}
 
 // GPX longitudes lie in [-180, 180): the meridian at 180 degrees, also
 // reached by rounding to six decimals, is written as -180.
@@ -57,7 +45,8 @@ bool WriteGpxSegment(std::ostream& out, const std::string& path, const Recording
         if (info.startTime != 0) {
             const std::int64_t offsetMs = static_cast<std::int64_t>(i) * 1000 / perSecond;
             out << "        <time>"
-                << IsoTime(info.startTime + offsetMs / 1000, static_cast<int>(offsetMs % 1000))
+                << FormatUtcIsoTime(info.startTime + offsetMs / 1000,
+                                    static_cast<int>(offsetMs % 1000))
                 << "</time>\n";
         }
         out << "        <extensions><gpxtpx:TrackPointExtension>"
@@ -70,13 +59,17 @@ bool WriteGpxSegment(std::ostream& out, const std::string& path, const Recording
     return true;
 }
 
+void WriteGpxStart(std::ostream& out) {
+    out << kGpxStart
+        << "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+           "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\">\n";
+}
+
 }  // namespace
 
 bool WriteGpxDocument(std::ostream& out, const RecordingCatalog& catalog,
                       const std::vector<RecordingGroup>& runs, std::string* unreadable) {
-    out << kGpxStart
-        << "xmlns=\"http://www.topografix.com/GPX/1/1\" "
-           "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\">\n";
+    WriteGpxStart(out);
     for (const RecordingGroup& run : runs) {
         out << "  <trk>\n    <name>G" << run.number << "</name>\n";
         for (int index = run.first; index < run.first + run.count; ++index) {
@@ -90,6 +83,17 @@ bool WriteGpxDocument(std::ostream& out, const RecordingCatalog& catalog,
         out << "  </trk>\n";
     }
     out << "</gpx>\n";
+    return true;
+}
+
+bool WriteRecordingGpx(std::ostream& out, const std::string& trackName, const std::string& path,
+                       const RecordingInfo& info) {
+    WriteGpxStart(out);
+    out << "  <trk>\n    <name>" << EscapeXmlText(trackName) << "</name>\n";
+    if (!WriteGpxSegment(out, path, info)) {
+        return false;
+    }
+    out << "  </trk>\n</gpx>\n";
     return true;
 }
 

@@ -23,6 +23,12 @@ inline constexpr char kGpxStart[] =
 bool WriteGpxDocument(std::ostream& out, const RecordingCatalog& catalog,
                       const std::vector<RecordingGroup>& runs, std::string* unreadable = nullptr);
 
+// Writes one recording's GPS track as a GPX 1.1 document of one track named
+// trackName; false, with the document cut off, when its telemetry cannot be
+// read.
+bool WriteRecordingGpx(std::ostream& out, const std::string& trackName, const std::string& path,
+                       const RecordingInfo& info);
+
 struct GpxExportResult {
     bool ok = false;
     std::string path;  // the file written, or the one that could not be

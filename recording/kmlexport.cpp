@@ -24,22 +24,29 @@ KmlExportResult ExportKml(const RecordingCatalog& catalog, const std::string& fo
 
     // No documents folder: the file would land wherever the program was
     // started from, and be reported as saved.
-    KmlTrackWriter writer;
-    if (folder.empty() || !writer.Create(result.path)) {
+    if (folder.empty()) {
         return result;
     }
     const std::string pathText = "\"" + recording.relativeFolder + "/" + recording.name + "\"" +
                                  FormatLocalTime(recording.info.startTime, " %Y/%m/%d %H:%M:%S");
-    writer.WriteHeader(recording.name, "", pathText);
-    const std::vector<std::uint8_t>& gps = telemetry.GpsData();
+    result.ok = WriteKmlTrack(result.path, recording.name, pathText, telemetry.GpsData());
+    return result;
+}
+
+bool WriteKmlTrack(const std::string& file, const std::string& title, const std::string& pathText,
+                   const std::vector<std::uint8_t>& gps) {
+    KmlTrackWriter writer;
+    if (!writer.Create(file)) {
+        return false;
+    }
+    writer.WriteHeader(title, "", pathText);
     for (std::size_t i = 0; i < GpsRecordCount(gps.size()); ++i) {
         const GpsRecord record = GpsRecordAt(gps, i);
         if (const auto point = ExportPointOf(record)) {
             writer.WritePoint(point->latitude, point->longitude, record.altitude);
         }
     }
-    result.ok = writer.WriteFooterAndClose();
-    return result;
+    return writer.WriteFooterAndClose();
 }
 
 }  // namespace tavrel

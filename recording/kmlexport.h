@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -25,5 +27,10 @@ std::string TrackFileName(const RecordingEntry& recording, const std::string& ex
 // telemetry is not the one loaded: one recording's name is never written
 // over another's track.
 KmlExportResult ExportKml(const RecordingCatalog& catalog, const std::string& folder);
+
+// Writes the usable fixes of a GPS payload as a KML file, as ExportKml does
+// for the recording playing; false when it could not be written whole.
+bool WriteKmlTrack(const std::string& file, const std::string& title, const std::string& pathText,
+                   const std::vector<std::uint8_t>& gps);
 
 }  // namespace tavrel

@@ -47,6 +47,36 @@ std::int64_t CalendarTimeAt(const RecordingInfo& info, std::uint32_t ms) {
 
 }  // namespace
 
+RunEvent RunEventOf(const HarshEvent& harsh, const RunEventSource& source,
+                    const DriveTelemetry& telemetry) {
+    RunEvent event;
+    event.kind = KindOf(harsh.kind);
+    event.recordingIndex = source.recordingIndex;
+    event.startMs = harsh.startMs;
+    event.peakMs = harsh.peakMs;
+    event.endMs = harsh.endMs;
+    event.peakG = harsh.peakG;
+    event.speedBeforeKmh = harsh.speedBeforeKmh;
+    event.speedAfterKmh = harsh.speedAfterKmh;
+    event.confidence = harsh.confidence;
+    event.suspected = harsh.suspected;
+    event.place = PlaceAt(telemetry, harsh.peakMs);
+    event.peakTime = CalendarTimeAt(source.info, harsh.peakMs);
+    return event;
+}
+
+RunEvent LockedRecordingEvent(const RunEventSource& source, const DriveTelemetry& telemetry) {
+    RunEvent locked;
+    locked.kind = RunEventKind::LockedRecording;
+    locked.recordingIndex = source.recordingIndex;
+    locked.endMs = source.info.lengthMs;
+    if (!telemetry.Fixes().empty()) {
+        locked.place = telemetry.Fixes().front().point;
+    }
+    locked.peakTime = CalendarTimeAt(source.info, 0);
+    return locked;
+}
+
 RunEvents::RunEvents(TripStatistics statistics, std::vector<RunEvent> events,
                      std::vector<std::pair<int, std::uint32_t>> recordingLengthsMs)
     : m_statistics(std::move(statistics)), m_events(std::move(events)) {
@@ -145,29 +175,10 @@ RunEvents ReadRunEvents(const std::vector<RunEventSource>& sources,
         // Decoded again only where an event needs a place.
         const DriveTelemetry telemetry(source.info, payloads[i]);
         if (source.lockedByCamera) {
-            RunEvent& locked = events.emplace_back();
-            locked.kind = RunEventKind::LockedRecording;
-            locked.recordingIndex = source.recordingIndex;
-            locked.endMs = source.info.lengthMs;
-            if (!telemetry.Fixes().empty()) {
-                locked.place = telemetry.Fixes().front().point;
-            }
-            locked.peakTime = CalendarTimeAt(source.info, 0);
+            events.push_back(LockedRecordingEvent(source, telemetry));
         }
         for (const HarshEvent& harsh : found) {
-            RunEvent& event = events.emplace_back();
-            event.kind = KindOf(harsh.kind);
-            event.recordingIndex = source.recordingIndex;
-            event.startMs = harsh.startMs;
-            event.peakMs = harsh.peakMs;
-            event.endMs = harsh.endMs;
-            event.peakG = harsh.peakG;
-            event.speedBeforeKmh = harsh.speedBeforeKmh;
-            event.speedAfterKmh = harsh.speedAfterKmh;
-            event.confidence = harsh.confidence;
-            event.suspected = harsh.suspected;
-            event.place = PlaceAt(telemetry, harsh.peakMs);
-            event.peakTime = CalendarTimeAt(source.info, harsh.peakMs);
+            events.push_back(RunEventOf(harsh, source, telemetry));
         }
     }
     return RunEvents(std::move(analysis.statistics), std::move(events), std::move(lengths));

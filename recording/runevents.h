@@ -99,6 +99,15 @@ private:
     std::vector<Piece> m_pieces;
 };
 
+class DriveTelemetry;
+
+// A harsh event found in the source's telemetry as the run marks it, with
+// its place and time.
+RunEvent RunEventOf(const HarshEvent& harsh, const RunEventSource& source,
+                    const DriveTelemetry& telemetry);
+// The mark of a recording the camera locked: from its start to its end.
+RunEvent LockedRecordingEvent(const RunEventSource& source, const DriveTelemetry& telemetry);
+
 // Reads the recordings of one run, in order, and finds its statistics and
 // events with the preset's thresholds. A recording whose file cannot be read
 // adds nothing. Needs nothing but the files, so it may run on a thread of

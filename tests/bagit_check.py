@@ -1,138 +1,131 @@
 #!/usr/bin/env python3
-"""Checks a BagIt bag (RFC 8493) with the standard library alone, written from
-the RFC rather than from the program's own bag code, so that a test can tell
-whether another tool would accept the bag. Prints one line per problem and
-exits 0 only when there is none."""
+"""Checks a folder as a BagIt bag (RFC 8493), written apart from the
+program's own check so that the two can disagree: the bag declaration, the
+SHA-256 payload and tag manifests, files present but not listed, the
+Payload-Oxum, and the hash chain of custody.log. Standard library only.
+Prints each problem and exits 1 when there is any, else 0."""
 
 import hashlib
 import os
 import re
 import sys
 
-ALGORITHMS = {"md5", "sha1", "sha256", "sha512"}
+
+def sha256_of(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
-def decode_path(text):
-    # Section 2.1.3: only CR, LF and % are percent-encoded in manifests.
-    return text.replace("%0A", "\n").replace("%0a", "\n").replace("%0D", "\r") \
-        .replace("%0d", "\r").replace("%25", "%")
-
-
-def read_lines(path, problems):
-    with open(path, "rb") as file:
-        raw = file.read()
-    if raw.startswith(b"\xef\xbb\xbf"):
-        problems.append(f"{os.path.basename(path)}: begins with a byte order mark")
-        raw = raw[3:]
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError:
-        problems.append(f"{os.path.basename(path)}: not UTF-8")
-        return []
-    return re.split(r"\r\n|\r|\n", text.rstrip("\r\n")) if text else []
-
-
-def digest(path, algorithm):
-    hasher = hashlib.new(algorithm)
-    with open(path, "rb") as file:
-        for block in iter(lambda: file.read(1 << 20), b""):
-            hasher.update(block)
-    return hasher.hexdigest()
-
-
-def files_under(bag, folder):
-    found = set()
-    for root, _, names in os.walk(os.path.join(bag, folder)):
+def all_files(bag):
+    """Every file below the bag, hidden ones too, relative with '/'."""
+    for folder, _, names in os.walk(bag):
         for name in names:
-            found.add(os.path.relpath(os.path.join(root, name), bag).replace(os.sep, "/"))
-    return found
+            full = os.path.join(folder, name)
+            yield os.path.relpath(full, bag).replace(os.sep, "/")
 
 
-def check_manifest(bag, name, algorithm, problems):
-    """The manifest's entries as {path: checksum}, each checked against the file."""
+def read_manifest(bag, name, problems):
     entries = {}
-    for number, line in enumerate(read_lines(os.path.join(bag, name), problems), 1):
-        match = re.fullmatch(r"([0-9A-Fa-f]+)[ \t]+(.+)", line)
+    path = os.path.join(bag, name)
+    if not os.path.isfile(path):
+        problems.append("missing " + name)
+        return entries
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8")
+    for number, line in enumerate(text.splitlines(), 1):
+        match = re.fullmatch(r"([0-9a-fA-F]{64})[ \t]+(.+)", line.rstrip("\r"))
         if not match:
-            problems.append(f"{name} line {number}: not 'checksum path'")
+            problems.append(f"{name} line {number} malformed")
             continue
-        checksum, path = match.group(1).lower(), decode_path(match.group(2))
-        parts = path.split("/")
-        if path.startswith("/") or ".." in parts or "." in parts or path.startswith("./"):
-            problems.append(f"{name} line {number}: path outside the bag: {path}")
+        relative = (match.group(2).replace("%0A", "\n").replace("%0D", "\r")
+                    .replace("%25", "%"))
+        if relative.startswith("/") or ".." in relative.split("/"):
+            problems.append(f"{name} line {number} points outside the bag")
             continue
-        if path in entries:
-            problems.append(f"{name}: {path} listed twice")
-        entries[path] = checksum
-        full = os.path.join(bag, path)
-        if not os.path.isfile(full):
-            problems.append(f"{name}: {path} is missing")
-        elif digest(full, algorithm) != checksum:
-            problems.append(f"{name}: {path} does not match its checksum")
+        entries[relative] = match.group(1).lower()
     return entries
 
 
-def check(bag):
+def check_digests(bag, name, entries, problems):
+    for relative, digest in entries.items():
+        path = os.path.join(bag, relative)
+        if not os.path.isfile(path):
+            problems.append(f"{relative} listed in {name} is missing")
+        elif sha256_of(path) != digest:
+            problems.append(f"{relative} does not match {name}")
+
+
+def check_custody(bag, problems):
+    path = os.path.join(bag, "custody.log")
+    if not os.path.isfile(path):
+        problems.append("missing custody.log")
+        return
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.endswith(b"\n"):
+        problems.append("custody.log does not end with a line end")
+    previous = "0" * 64
+    for number, line in enumerate(data.split(b"\n")[:-1], 1):
+        fields = line.split(b"\t")
+        if len(fields) != 5 or fields[0].decode("ascii", "replace") != previous:
+            problems.append(f"custody.log line {number} breaks the chain")
+        previous = hashlib.sha256(line).hexdigest()
+
+
+def main(bag):
     problems = []
-    declaration = os.path.join(bag, "bagit.txt")
-    if not os.path.isfile(declaration):
-        return ["bagit.txt is missing"]
-    lines = read_lines(declaration, problems)
-    if len(lines) != 2 or not re.fullmatch(r"BagIt-Version: \d+\.\d+", lines[0]) \
-            or lines[1] != "Tag-File-Character-Encoding: UTF-8":
-        problems.append("bagit.txt: not the two lines of section 2.1.1")
+    try:
+        with open(os.path.join(bag, "bagit.txt"), "rb") as f:
+            declaration = f.read().decode("utf-8").splitlines()
+    except OSError:
+        declaration = []
+    if (len(declaration) != 2 or not re.fullmatch(r"BagIt-Version: \d+\.\d+", declaration[0])
+            or declaration[1] != "Tag-File-Character-Encoding: UTF-8"):
+        problems.append("bagit.txt is not a bag declaration")
     if not os.path.isdir(os.path.join(bag, "data")):
-        problems.append("data/ is missing")
+        problems.append("no data/ folder")
 
-    names = os.listdir(bag)
-    payload = files_under(bag, "data")
-    tag_files = {p for p in files_under(bag, ".") if not p.startswith("data/")}
-    tag_files = {p for p in tag_files if not p.startswith("tagmanifest-")}
-    if not any(re.fullmatch(r"manifest-[a-z0-9]+\.txt", n) for n in names):
-        problems.append("no payload manifest")
-    # Every payload manifest lists every payload file (section 3); a tag
-    # manifest lists tag files only, and if any, every one but the tag
-    # manifests.
-    for prefix, kind, expected in (("manifest-", "payload", payload), ("tagmanifest-", "tag", tag_files)):
-        for name in sorted(n for n in names if re.fullmatch(prefix + r"[a-z0-9]+\.txt", n)):
-            algorithm = name[len(prefix):-len(".txt")]
-            if algorithm not in ALGORITHMS:
-                problems.append(f"{name}: unknown algorithm")
-                continue
-            entries = check_manifest(bag, name, algorithm, problems)
-            for path in sorted(entries.keys() - expected):
-                problems.append(f"{name}: {path} is not a {kind} file")
-            for path in sorted(expected - entries.keys()):
-                problems.append(f"{name}: {kind} file {path} is not listed")
+    payload = read_manifest(bag, "manifest-sha256.txt", problems)
+    tags = read_manifest(bag, "tagmanifest-sha256.txt", problems)
+    check_digests(bag, "manifest-sha256.txt", payload, problems)
+    check_digests(bag, "tagmanifest-sha256.txt", tags, problems)
+    octets = count = 0
+    for relative in all_files(bag):
+        if relative.startswith("data/"):
+            octets += os.path.getsize(os.path.join(bag, relative))
+            count += 1
+            if relative not in payload:
+                problems.append(f"{relative} is not in the payload manifest")
+        elif relative != "tagmanifest-sha256.txt" and relative not in tags:
+            problems.append(f"{relative} is not in the tag manifest")
+    for relative in payload:
+        if not relative.startswith("data/"):
+            problems.append(f"payload manifest lists {relative} outside data/")
 
-    info = os.path.join(bag, "bag-info.txt")
-    if os.path.isfile(info):
-        fields = []
-        for number, line in enumerate(read_lines(info, problems), 1):
-            if line[:1] in (" ", "\t") and fields:
-                fields[-1][1] += " " + line.strip()
-            elif ":" in line and line.split(":", 1)[0].strip() == line.split(":", 1)[0] != "":
-                label, value = line.split(":", 1)
-                fields.append([label, value.strip()])
-            else:
-                problems.append(f"bag-info.txt line {number}: not 'label: value'")
-        oxum = [value for label, value in fields if label == "Payload-Oxum"]
-        if oxum:
-            octets = sum(os.path.getsize(os.path.join(bag, p)) for p in payload)
-            if oxum[0] != f"{octets}.{len(payload)}":
-                problems.append(f"bag-info.txt: Payload-Oxum {oxum[0]}, payload {octets}.{len(payload)}")
-    return problems
+    info = {}
+    try:
+        with open(os.path.join(bag, "bag-info.txt"), "rb") as f:
+            for line in f.read().decode("utf-8").splitlines():
+                if line and not line[0].isspace() and ":" in line:
+                    label, value = line.split(":", 1)
+                    info[label] = value.strip()
+    except OSError:
+        problems.append("no bag-info.txt")
+    if info.get("Payload-Oxum") != f"{octets}.{count}":
+        problems.append(f"Payload-Oxum {info.get('Payload-Oxum')} but the payload is "
+                        f"{octets}.{count}")
+    for label in ("Source-Organization", "Bagging-Date", "External-Description"):
+        if label not in info:
+            problems.append(f"bag-info.txt has no {label}")
+    check_custody(bag, problems)
 
-
-def main():
-    if len(sys.argv) != 2:
-        print("usage: bagit_check.py BAG", file=sys.stderr)
-        return 2
-    problems = check(sys.argv[1])
     for problem in problems:
         print(problem)
     return 1 if problems else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1]))

@@ -1,17 +1,15 @@
 // stats and events: what the drive was, for a recording or a whole folder.
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "avirecordingreader.h"
 #include "commands.h"
 #include "driveanalysis.h"
+#include "drivejson.h"
 #include "recordingcatalog.h"
 
 namespace tavrel::cli {
@@ -22,54 +20,8 @@ using nlohmann::json;
 
 constexpr std::size_t kOutputBufferBytes = 64 * 1024;
 
-double Rounded(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
-
-json OptionalNumber(const std::optional<double>& value, int decimals) {
-    return value ? json(Rounded(*value, decimals)) : json(nullptr);
-}
-
-json PlaceJson(const TripPlace& place) {
-    return {{"time", place.time},
-            {"lat", place.point ? json(Rounded(place.point->latitude, 6)) : json(nullptr)},
-            {"lon", place.point ? json(Rounded(place.point->longitude, 6)) : json(nullptr)}};
-}
-
-json StatisticsJson(const TripStatistics& statistics) {
-    json gaps = json::array();
-    for (const auto& [from, to] : statistics.gpsGapsMs) {
-        gaps.push_back({from, to});
-    }
-    return {{"distanceM", Rounded(statistics.distanceM, 1)},
-            {"drivingMs", statistics.drivingMs},
-            {"stoppedMs", statistics.stoppedMs},
-            {"maxSpeedKmh", Rounded(statistics.maxSpeedKmh, 1)},
-            {"avgSpeedKmh", Rounded(statistics.avgSpeedKmh, 1)},
-            {"movingAvgSpeedKmh", Rounded(statistics.movingAvgSpeedKmh, 1)},
-            {"start", PlaceJson(statistics.start)},
-            {"end", PlaceJson(statistics.end)},
-            {"gpsGaps", gaps}};
-}
-
-json EventJson(const std::string& file, const HarshEvent& event) {
-    return {{"file", file},
-            {"kind", HarshEventKindName(event.kind)},
-            {"startMs", event.startMs},
-            {"peakMs", event.peakMs},
-            {"endMs", event.endMs},
-            {"peakG", Rounded(event.peakG, 3)},
-            {"speedBeforeKmh", OptionalNumber(event.speedBeforeKmh, 1)},
-            {"speedAfterKmh", OptionalNumber(event.speedAfterKmh, 1)},
-            {"gpsAgrees", event.gpsAgrees ? json(*event.gpsAgrees) : json(nullptr)},
-            {"confidence", Rounded(event.confidence, 2)},
-            {"suspected", event.suspected},
-            {"preset", event.preset}};
-}
-
 void Print(const json& object) {
-    std::cout << object.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    std::cout << JsonLine(object) << '\n';
 }
 
 enum class Report { Statistics, Events };

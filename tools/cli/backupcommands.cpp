@@ -2,14 +2,18 @@
 // a backup folder against its manifest.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <set>
 
 #include "backupinfo.h"
 #include "backupmanifest.h"
+#include "bagcheck.h"
 #include "commands.h"
+#include "custodylog.h"
 #include "directorypath.h"
 #include "filecopy.h"
 #include "folderwalk.h"
@@ -53,6 +57,28 @@ bool ParseRunNumber(const std::string& text, int* number) {
 bool IsFolder(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// An evidence package: every problem named on standard output; a package
+// found whole, where it may be written, records that it was verified.
+int VerifyBag(const std::string& folder) {
+    BagCheck check(folder);
+    const std::vector<std::string> problems = check.Run();
+    for (const std::string& problem : problems) {
+        std::cout << problem << '\n';
+    }
+    const int status = FinishOutput();
+    std::cerr << "tavrel-cli: bag of " << check.FilesChecked() << " listed files, "
+              << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    if (!problems.empty() || status != kExitOk) {
+        return kExitFailure;
+    }
+    if (::access(folder.c_str(), W_OK) != 0 ||
+        !check.RecordVerified(std::time(nullptr), CurrentLoginName(), "tavrel-cli")) {
+        std::cerr << "tavrel-cli: the package cannot be written: its custody.log does not record "
+                     "this check\n";
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -138,6 +164,9 @@ int RunVerify(const Arguments& arguments) {
         return Usage();
     }
     const std::string& destination = arguments[0];
+    if (BagCheck::IsBag(destination)) {
+        return VerifyBag(destination);
+    }
     const std::string manifestPath = JoinPath(destination, BackupManifest::kFileName);
     BackupManifest manifest;
     if (!manifest.Load(destination)) {
