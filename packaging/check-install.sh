@@ -61,6 +61,11 @@ mkdir -p card/MOVIE
   --seconds 4 --width 160 --height 120 --fps 5 >/dev/null
 scan=$("$root/install/usr/bin/tavrel-cli" scan card)
 grep -q '"name":"FILE0001.AVI"' <<<"$scan"
+# The evidence command, which the installed tavrel-cli hands to the installed
+# tavrel-evidence.
+"$root/install/usr/bin/tavrel-cli" evidence card --run 0 --at 2 -o package >/dev/null 2>&1
+test -s package/data/report.pdf
+"$root/install/usr/bin/tavrel-cli" verify package >/dev/null
 # Chromium refuses to run as root, which CI is, with its sandbox.
 TAVREL_SCREENSHOT=$root/window.png QTWEBENGINE_DISABLE_SANDBOX=1 \
   "$root/install/usr/bin/tavrel" card/MOVIE/FILE0001.AVI

@@ -1016,7 +1016,7 @@ TEST(Cli, StatsAndEventsExitStatus) {
 }
 
 // A recording of its own (run 0), then an hour later a labelled drive of
-// three 30-second recordings (run 1), all in MOVIE/; with or without GPS.
+// three one-minute recordings (run 1), all in MOVIE/; with or without GPS.
 struct EvidenceCard {
     fs::path folder;
     std::uint64_t incidentMs = 0;  // the first real event's peak, in run 1
@@ -1029,7 +1029,7 @@ EvidenceCard MakeEvidenceCard(const std::string& name, bool withGps) {
     samplegen::LabelledDriveSpec order;
     order.start = {2012, 5, 1, 11, 0, 0};
     order.recordings = 3;
-    order.secondsPerRecording = 30;
+    order.secondsPerRecording = 60;
     order.seed = 5;
     order.withGps = withGps;
     const samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(order);
@@ -1039,7 +1039,7 @@ EvidenceCard MakeEvidenceCard(const std::string& name, bool withGps) {
     }
     for (const samplegen::DriveLabel& label : drive.labels) {
         if (!label.distractor) {
-            card.incidentMs = static_cast<std::uint64_t>(label.recording * 30'000 + label.peakMs);
+            card.incidentMs = static_cast<std::uint64_t>(label.recording * 60'000 + label.peakMs);
             break;
         }
     }
