@@ -290,9 +290,11 @@ private:
         SetFont(8);
         m_painter.setPen(kMutedTextColor);
         const QRectF line(m_page.left(), m_page.bottom() - Pt(12), m_page.width(), Pt(12));
-        m_painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                           m_text.Text(StringId::EvidenceReportTitle) + u" \u00b7 "_s +
-                               m_text.UtcTime(m_facts.incidentTime) + u" UTC"_s);
+        QString title = m_text.Text(StringId::EvidenceReportTitle);
+        if (m_facts.incidentTime != 0) {
+            title += u" \u00b7 "_s + m_text.UtcTime(m_facts.incidentTime) + u" UTC"_s;
+        }
+        m_painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
         m_painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
                            m_text.Format(StringId::PageOfPages,
                                          {QString::number(page), QString::number(kPageCount)}));

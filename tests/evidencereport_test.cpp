@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <QImage>
 
 #include "testsupport.h"
 
@@ -132,11 +135,23 @@ TEST(EvidenceReport, TellsTheIncidentTheSpanAndTheRecordingsOnAtMostTwoPages) {
     }
 }
 
-TEST(EvidenceReport, IsWrittenInTheLanguageGivenAndSaysWhenItCannotBeWritten) {
+TEST(EvidenceReport, IsWrittenInTheLanguageGivenWithTheMapGivenAndSaysWhenItCannotBeWritten) {
     const fs::path folder = test::FreshFolder("evidencereport-language");
     const fs::path pdf = folder / "report.pdf";
     ASSERT_EQ(PdfEvidenceReportWriter({}, 0x0411)(DriveFacts(), pdf.string()), "");
     EXPECT_NE(ReadPdf(pdf).text.find("証拠レポート"), std::string::npos);
+    const auto images = [](const fs::path& file) {
+        const std::string list = test::RunCommand("pdfimages -list '" + file.string() + "'").output;
+        return std::count(list.begin(), list.end(), '\n') - 2;  // below two heading lines
+    };
+    EXPECT_EQ(images(pdf), 0);  // the track is drawn
+
+    // The viewer's map of the span takes the drawing's place.
+    QImage map(800, 500, QImage::Format_RGB32);
+    map.fill(Qt::darkGreen);
+    const fs::path withMap = folder / "map.pdf";
+    ASSERT_EQ(PdfEvidenceReportWriter(map)(DriveFacts(), withMap.string()), "");
+    EXPECT_EQ(images(withMap), 1);
 
     const std::string error =
         PdfEvidenceReportWriter()(DriveFacts(), (folder / "missing" / "report.pdf").string());
