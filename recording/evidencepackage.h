@@ -31,8 +31,10 @@ struct EvidenceRequest {
     // The package's folder: must not exist; written beside it and renamed
     // when complete.
     std::string destination;
-    std::string madeBy;       // the user's login name, for the custody record
-    std::int64_t madeAt = 0;  // calendar seconds (UTC)
+    // The user's login name, for the custody record; empty: the login name
+    // of the process's user.
+    std::string madeBy;
+    std::int64_t madeAt = 0;  // calendar seconds (UTC); 0: now
     // The program making it, for the custody record and bag-info.txt; its
     // version is added.
     std::string program = "tavrel";
