@@ -57,6 +57,21 @@ inline double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs both timings `runs` times, alternating which goes first, so that
+// neither always meets the disk right after the other's writes.
+inline void AlternateRuns(int runs, const std::function<void()>& one,
+                          const std::function<void()>& other) {
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            one();
+            other();
+        } else {
+            other();
+            one();
+        }
+    }
+}
+
 struct Figures {
     std::vector<double> values;  // seconds, or MB/s
 

@@ -137,10 +137,9 @@ int main(int argc, char** argv) {
     Figures join;
     Figures plainCat;
     long peakKb = 0;
-    for (int run = 0; run < runs; ++run) {
-        // Alternating which goes first, so that neither always meets the
-        // disk right after the other's writes.
-        const auto timeJoin = [&] {
+    AlternateRuns(
+        runs,
+        [&] {
             prepare();
             join.values.push_back(Seconds([&] {
                 const long kb = JoinInChild(parts, joined.string());
@@ -149,19 +148,11 @@ int main(int argc, char** argv) {
                 }
                 peakKb = std::max(peakKb, kb);
             }));
-        };
-        const auto timeCat = [&] {
+        },
+        [&] {
             prepare();
             plainCat.values.push_back(Seconds([&] { std::system(cat.c_str()); }));
-        };
-        if (run % 2 == 0) {
-            timeJoin();
-            timeCat();
-        } else {
-            timeCat();
-            timeJoin();
-        }
-    }
+        });
     fs::remove(joined);
     fs::remove(concatenated);
 

@@ -95,7 +95,12 @@ std::vector<std::string> CustodyLog::Problems() const {
 }
 
 std::string CurrentLoginName() {
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_name != nullptr) {
+    // The reentrant form: packages are made on threads of their own.
+    passwd entry{};
+    passwd* user = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &user) == 0 && user != nullptr &&
+        user->pw_name != nullptr) {
         return user->pw_name;
     }
     for (const char* variable : {"LOGNAME", "USER"}) {

@@ -31,8 +31,10 @@ struct EvidenceRequest {
     // The package's folder: must not exist; written beside it and renamed
     // when complete.
     std::string destination;
-    std::string madeBy;       // the user's login name, for the custody record
-    std::int64_t madeAt = 0;  // calendar seconds (UTC)
+    // The user's login name, for the custody record; empty: the login name
+    // of the process's user.
+    std::string madeBy;
+    std::int64_t madeAt = 0;  // calendar seconds (UTC); 0: now
     // The program making it, for the custody record and bag-info.txt; its
     // version is added.
     std::string program = "tavrel";
@@ -110,8 +112,11 @@ struct EvidenceResult {
 // of the span (verified copies), the span cut as one recording, its track
 // as GPX and KML, its telemetry as CSV, its events and statistics as JSON
 // and the report; with its manifests, bag-info.txt and custody.log. Nothing
-// is left under the destination's name unless the whole package is there.
-// May run on any thread.
+// is left under the destination's name unless the whole package is there:
+// it is written into a hidden folder beside it (its folder must exist), which
+// a failure or `stop` removes and the next package there clears after a
+// kill. Progress counts bytes: each original copied and read back, then the
+// clip cut from them. May run on any thread.
 EvidenceResult MakeEvidencePackage(
     const EvidenceRequest& request, const EvidenceReportWriter& writeReport,
     const std::function<void(const EvidenceProgress&)>& progress = {},

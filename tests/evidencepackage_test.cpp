@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +20,7 @@
 #include "custodylog.h"
 #include "evidencespan.h"
 #include "labelleddrive.h"
+#include "pendingfolder.h"
 #include "sha256hasher.h"
 #include "testsupport.h"
 
@@ -444,6 +448,47 @@ TEST_F(EvidencePackage, AnExistingDestinationAStopOrAFailureLeavesNothing) {
         EXPECT_TRUE(NothingHiddenIn(out)) << c.what;
         EXPECT_EQ(FilesBelow(out), std::set<std::string>{"taken/keep.txt"}) << c.what;
     }
+}
+
+TEST_F(EvidencePackage, AFullDiskIsReportedAndLeavesNothing) {
+    // Room for the originals but not for the clip cut from them as well.
+    const fs::path full = test::FreshFolder("evidence-full");
+    std::uintmax_t bytes = 0;
+    for (const RunEventSource& source : m_run.sources) {
+        bytes += fs::file_size(source.path);
+    }
+    const std::string options = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    }
+    ReportStandIn report;
+    const EvidenceResult result = MakeEvidencePackage(
+        Request(m_run, LabelledEventMs(m_run), full / "package"), report.Writer());
+    const bool empty = fs::is_empty(full);
+    ::umount(full.c_str());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("No space left on device"), std::string::npos) << result.error;
+    EXPECT_TRUE(empty);
+}
+
+TEST(PendingFolder, OneLeftByAKilledProcessIsClearedByTheNextBesideIt) {
+    const fs::path folder = test::FreshFolder("pending-folders");
+    samplegen::WriteFile(folder / ".tavrel-package-1" / "data" / "clip.avi", {'c'});
+    PendingFolder writing;
+    ASSERT_TRUE(writing.Open((folder / "first").string()));
+    EXPECT_FALSE(fs::exists(folder / ".tavrel-package-1"));
+    // One still being written stays.
+    PendingFolder second;
+    ASSERT_TRUE(second.Open((folder / "second").string()));
+    EXPECT_TRUE(fs::exists(writing.Path()));
+    samplegen::WriteFile(fs::path(writing.Path()) / "a.txt", {'a'});
+    ASSERT_TRUE(writing.Commit({}));
+    EXPECT_TRUE(fs::exists(folder / "first" / "a.txt"));
+    // Never onto a folder made meanwhile, even an empty one.
+    fs::create_directory(folder / "second");
+    EXPECT_FALSE(second.Commit({}));
+    EXPECT_TRUE(fs::is_empty(folder / "second"));
+    EXPECT_TRUE(NothingHiddenIn(folder));
 }
 
 }  // namespace

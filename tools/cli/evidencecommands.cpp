@@ -1,9 +1,5 @@
 // evidence: a BagIt package of an incident and its report.
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <ctime>
 #include <iostream>
 
 #include "commands.h"
@@ -11,20 +7,6 @@
 #include "recordingname.h"
 
 namespace tavrel::cli {
-
-namespace {
-
-// The login name of the user running the command, for the custody record;
-// the user id when the system has no name for it.
-std::string LoginName() {
-    const uid_t uid = getuid();
-    if (const passwd* entry = getpwuid(uid); entry != nullptr && entry->pw_name != nullptr) {
-        return entry->pw_name;
-    }
-    return "uid " + std::to_string(uid);
-}
-
-}  // namespace
 
 int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeReport) {
     const auto parsed =
@@ -65,8 +47,6 @@ int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeRep
     request.runAfterThis = *run + 1 < catalog.Groups().size();
     request.preset = preset;
     request.destination = parsed->options.at("-o");
-    request.madeBy = LoginName();
-    request.madeAt = std::time(nullptr);
 
     const EvidenceResult result = [&] {
         ProgressLine line(request.destination);

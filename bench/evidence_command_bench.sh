@@ -13,7 +13,7 @@
 # Every figure is the median of RUNS runs with the lowest and highest beside
 # it. The goal is at most 3 s cold for the package, its report included.
 #
-# usage: bench/evidence_bench.sh [BUILD_DIR] [RUNS]
+# usage: bench/evidence_command_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
