@@ -1015,8 +1015,8 @@ TEST(Cli, StatsAndEventsExitStatus) {
     EXPECT_EQ(RunCli("events a --preset bus").status, 2);
 }
 
-// A recording of its own (run 0), then an hour later a labelled drive of
-// three one-minute recordings (run 1), all in MOVIE/; with or without GPS.
+// A recording of its own (run 0), then 40 s after its end a labelled drive
+// of three one-minute recordings (run 1), all in MOVIE/; with or without GPS.
 struct EvidenceCard {
     fs::path folder;
     std::uint64_t incidentMs = 0;  // the first real event's peak, in run 1
@@ -1025,7 +1025,7 @@ EvidenceCard MakeEvidenceCard(const std::string& name, bool withGps) {
     EvidenceCard card{test::FreshFolder(name)};
     test::WriteRecording(
         card.folder / "MOVIE" / "FILE0001.AVI",
-        samplegen::BuildRecording(test::ShortRecording(20, {2012, 5, 1, 10, 0, 0})));
+        samplegen::BuildRecording(test::ShortRecording(20, {2012, 5, 1, 10, 59, 0})));
     samplegen::LabelledDriveSpec order;
     order.start = {2012, 5, 1, 11, 0, 0};
     order.recordings = 3;
@@ -1101,7 +1101,10 @@ TEST(Cli, EvidenceMakesABagThatAnIndependentCheckAndVerifyAccept) {
         }
     }
     EXPECT_GE(originals, 1);
-    EXPECT_EQ(report.find("No GPS"), std::string::npos);
+    // Run 0 ends 40 s before run 1 starts, out of the span's reach.
+    for (const char* absent : {"No GPS", "another run", "cut short"}) {
+        EXPECT_EQ(report.find(absent), std::string::npos) << absent;
+    }
 
     // Never into a folder that is there.
     const std::string manifestBefore = test::ReadFileBytes(bag / "manifest-sha256.txt");
@@ -1119,20 +1122,41 @@ TEST(Cli, EvidenceMakesABagThatAnIndependentCheckAndVerifyAccept) {
     EXPECT_NE(flippedVerify.out.find("data/clip.avi"), std::string::npos) << flippedVerify.out;
 }
 
-TEST(Cli, EvidenceWithoutGpsAtTheRunsStartSaysSoInTheReport) {
+TEST(Cli, EvidenceWithoutGpsAtARunsEndSaysSoInTheReport) {
     const EvidenceCard card = MakeEvidenceCard("cli-evidence-nogps", false);
-    const fs::path bag = test::FreshFolder("cli-evidence-nogps-out") / "incident";
-    ASSERT_EQ(
-        RunCli("evidence " + Quoted(card.folder) + " --run 1 --at 3 --after 5 -o " + Quoted(bag))
-            .status,
-        0);
-    EXPECT_EQ(BagCheck(bag).status, 0);
-    EXPECT_FALSE(fs::exists(bag / "data" / "track.gpx"));
-    EXPECT_FALSE(fs::exists(bag / "data" / "track.kml"));
-    const std::string report = PdfText(bag / "data" / "report.pdf");
-    for (const char* text :
-         {"No GPS", "cut short at the run's start", "taken from this run alone"}) {
-        EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    const fs::path out = test::FreshFolder("cli-evidence-nogps-out");
+    struct Case {
+        std::string options;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    };
+    const Case cases[] = {
+        // 60 s before 11:00:03 reach back into run 0, which ends at 10:59:20.
+        {"--run 1 --at 3",
+         {"No GPS", "cut short at the run's start", "taken from this run alone"},
+         {"cut short at the run's end"}},
+        // 30 s after 10:59:18 stop short of run 1, which starts at 11:00:00.
+        {"--run 0 --at 18 --after 30",
+         {"No GPS", "cut short at the run's start", "cut short at the run's end"},
+         {"taken from this run alone"}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path bag = out / std::to_string(++number);
+        ASSERT_EQ(RunCli("evidence " + Quoted(card.folder) + " " + c.options + " -o " + Quoted(bag))
+                      .status,
+                  0);
+        EXPECT_EQ(BagCheck(bag).status, 0);
+        EXPECT_FALSE(fs::exists(bag / "data" / "track.gpx"));
+        EXPECT_FALSE(fs::exists(bag / "data" / "track.kml"));
+        const std::string report = PdfText(bag / "data" / "report.pdf");
+        for (const std::string& text : c.said) {
+            EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+        }
+        for (const std::string& text : c.unsaid) {
+            EXPECT_EQ(report.find(text), std::string::npos) << text;
+        }
     }
 }
 #else

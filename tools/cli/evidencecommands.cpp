@@ -8,6 +8,18 @@
 
 namespace tavrel::cli {
 
+namespace {
+
+// Calendar seconds at the start of a run and at its end.
+std::int64_t RunStart(const RecordingCatalog& catalog, const RecordingGroup& group) {
+    return catalog.Files()[static_cast<std::size_t>(group.first)].info.startTime;
+}
+std::int64_t RunEnd(const RecordingCatalog& catalog, const RecordingGroup& group) {
+    return RunStart(catalog, group) + static_cast<std::int64_t>(group.totalLengthMs / 1000);
+}
+
+}  // namespace
+
 int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeReport) {
     const auto parsed =
         Parse(arguments, {"--run", "--at", "--before", "--after", "--preset", "-o"}, {});
@@ -43,8 +55,16 @@ int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeRep
     request.atMs = *atMs;
     request.beforeMs = *beforeMs;
     request.afterMs = *afterMs;
-    request.runBeforeThis = *run > 0;
-    request.runAfterThis = *run + 1 < catalog.Groups().size();
+    // Another run is left out only when the time asked reaches into it, not
+    // whenever the card holds one before or after.
+    const auto& groups = catalog.Groups();
+    const std::int64_t incidentTime =
+        RunStart(catalog, group) + static_cast<std::int64_t>(*atMs / 1000);
+    request.runBeforeThis = *run > 0 && incidentTime - static_cast<std::int64_t>(*beforeMs / 1000) <
+                                            RunEnd(catalog, groups[*run - 1]);
+    request.runAfterThis =
+        *run + 1 < groups.size() && incidentTime + static_cast<std::int64_t>(*afterMs / 1000) >
+                                        RunStart(catalog, groups[*run + 1]);
     request.preset = preset;
     request.destination = parsed->options.at("-o");
 
