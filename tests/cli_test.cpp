@@ -1125,26 +1125,34 @@ TEST(Cli, EvidenceMakesABagThatAnIndependentCheckAndVerifyAccept) {
 TEST(Cli, EvidenceWithoutGpsAtARunsEndSaysSoInTheReport) {
     const EvidenceCard card = MakeEvidenceCard("cli-evidence-nogps", false);
     const fs::path out = test::FreshFolder("cli-evidence-nogps-out");
+    // The viewer's settings in the working folder choose the report's language.
+    const fs::path japanese = test::FreshFolder("cli-evidence-japanese");
+    std::ofstream(japanese / "Orlin.ini") << "[UI]\nLANGID=JPN\n";
     struct Case {
         std::string options;
         std::vector<std::string> said;
         std::vector<std::string> unsaid;
+        std::string environment;
     };
     const Case cases[] = {
         // 60 s before 11:00:03 reach back into run 0, which ends at 10:59:20.
         {"--run 1 --at 3",
          {"No GPS", "cut short at the run's start", "taken from this run alone"},
-         {"cut short at the run's end"}},
+         {"cut short at the run's end"},
+         ""},
         // 30 s after 10:59:18 stop short of run 1, which starts at 11:00:00.
         {"--run 0 --at 18 --after 30",
          {"No GPS", "cut short at the run's start", "cut short at the run's end"},
-         {"taken from this run alone"}},
+         {"taken from this run alone"},
+         ""},
+        {"--run 1 --at 3", {"GPSなし", "証拠レポート"}, {"No GPS"}, "cd " + Quoted(japanese) + ";"},
     };
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         const fs::path bag = out / std::to_string(++number);
-        ASSERT_EQ(RunCli("evidence " + Quoted(card.folder) + " " + c.options + " -o " + Quoted(bag))
+        ASSERT_EQ(RunCli("evidence " + Quoted(card.folder) + " " + c.options + " -o " + Quoted(bag),
+                         c.environment)
                       .status,
                   0);
         EXPECT_EQ(BagCheck(bag).status, 0);
