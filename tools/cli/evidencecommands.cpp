@@ -2,23 +2,11 @@
 
 #include <iostream>
 
+#include "catalogevidence.h"
 #include "commands.h"
 #include "recordingcatalog.h"
-#include "recordingname.h"
 
 namespace tavrel::cli {
-
-namespace {
-
-// Calendar seconds at the start of a run and at its end.
-std::int64_t RunStart(const RecordingCatalog& catalog, const RecordingGroup& group) {
-    return catalog.Files()[static_cast<std::size_t>(group.first)].info.startTime;
-}
-std::int64_t RunEnd(const RecordingCatalog& catalog, const RecordingGroup& group) {
-    return RunStart(catalog, group) + static_cast<std::int64_t>(group.totalLengthMs / 1000);
-}
-
-}  // namespace
 
 int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeReport) {
     const auto parsed =
@@ -45,26 +33,7 @@ int RunEvidence(const Arguments& arguments, const EvidenceReportWriter& writeRep
     if (!run) {
         return kExitFailure;
     }
-    EvidenceRequest request;
-    const RecordingGroup& group = catalog.Groups()[*run];
-    for (int index = group.first; index < group.first + group.count; ++index) {
-        const RecordingEntry& entry = catalog.Files()[static_cast<std::size_t>(index)];
-        request.run.push_back(
-            {index, catalog.PathOf(index), entry.info, (entry.lockFlags & LOCK_EVENT) != 0});
-    }
-    request.atMs = *atMs;
-    request.beforeMs = *beforeMs;
-    request.afterMs = *afterMs;
-    // Another run is left out only when the time asked reaches into it, not
-    // whenever the card holds one before or after.
-    const auto& groups = catalog.Groups();
-    const std::int64_t incidentTime =
-        RunStart(catalog, group) + static_cast<std::int64_t>(*atMs / 1000);
-    request.runBeforeThis = *run > 0 && incidentTime - static_cast<std::int64_t>(*beforeMs / 1000) <
-                                            RunEnd(catalog, groups[*run - 1]);
-    request.runAfterThis =
-        *run + 1 < groups.size() && incidentTime + static_cast<std::int64_t>(*afterMs / 1000) >
-                                        RunStart(catalog, groups[*run + 1]);
+    EvidenceRequest request = EvidenceRequestForRun(catalog, *run, *atMs, *beforeMs, *afterMs);
     request.preset = preset;
     request.destination = parsed->options.at("-o");
 
