@@ -167,6 +167,14 @@ private:
     void JoinCurrentRun();
     void SaveClip();
     void WriteRunVideo(JoinRequest request, StringId caption);
+    // The time playing in its run's playing time.
+    std::uint64_t CurrentRunMs(int firstIndex) const;
+
+    // mainwindow_evidence.cpp: an evidence package around the moment shown,
+    // or around an event of the list.
+    void MakeEvidenceOfMomentShown();
+    void MakeEvidenceOfEvent(int row);
+    void MakeEvidenceAround(int group, std::uint64_t atRunMs);
     void UnlockChecked();
     void ExportKmlCommand();
     // The top bar's menu: the current run's track as GPX beside the KML files.

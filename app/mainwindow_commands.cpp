@@ -93,7 +93,9 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(LoadUiString(StringId::GpxExportItem), this, &MainWindow::ExportGpxCommand);
     for (QAction* video :
          {menu.addAction(LoadUiString(StringId::JoinRunItem), this, &MainWindow::JoinCurrentRun),
-          menu.addAction(LoadUiString(StringId::SaveClipItem), this, &MainWindow::SaveClip)}) {
+          menu.addAction(LoadUiString(StringId::SaveClipItem), this, &MainWindow::SaveClip),
+          menu.addAction(LoadUiString(StringId::EvidencePackageItem), this,
+                         &MainWindow::MakeEvidenceOfMomentShown)}) {
         video->setEnabled(CanWriteRunVideo());
     }
     // The run's events: the list, and the keys that step through them.

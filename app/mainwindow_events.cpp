@@ -113,6 +113,8 @@ void MainWindow::ShowEventList() {
         connect(m_eventList, &EventListDialog::eventChosen, this,
                 [this](int row) { JumpToEvent(static_cast<std::size_t>(row)); });
         connect(m_eventList, &EventListDialog::presetChosen, this, &MainWindow::ChooseEventPreset);
+        connect(m_eventList, &EventListDialog::evidenceAsked, this,
+                &MainWindow::MakeEvidenceOfEvent);
         m_eventList->ShowPreset(static_cast<int>(m_eventPreset - kHarshEventPresets.data()));
         ShowRunStatistics();
     }

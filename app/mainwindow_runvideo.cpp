@@ -8,19 +8,23 @@
 
 #include <QDir>
 
-#include "clipdialog.h"
 #include "documentsfolder.h"
 #include "filedialogs.h"
 #include "languagetable.h"
 #include "listcelltext.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "spandialog.h"
 #include "statusboard.h"
 #include "uimessagebox.h"
 
 namespace tavrel {
 
 namespace {
+
+// A clip shows what led to the moment and a little of what followed.
+constexpr int kClipSecondsBefore = 60;
+constexpr int kClipSecondsAfter = 30;
 
 // The name offered for a video: what it is and the time it starts, in the
 // documents folder.
@@ -47,6 +51,15 @@ std::vector<std::string> MainWindow::CurrentRunParts(int* firstIndex) const {
     return parts;
 }
 
+std::uint64_t MainWindow::CurrentRunMs(int firstIndex) const {
+    std::uint64_t atMs =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(m_playback.Player().GetTime(), 0));
+    for (int index = firstIndex; index < m_playback.CurrentRecording(); ++index) {
+        atMs += m_catalog.Files()[index].info.lengthMs;
+    }
+    return atMs;
+}
+
 void MainWindow::JoinCurrentRun() {
     if (!CanWriteRunVideo()) {
         return;
@@ -68,20 +81,18 @@ void MainWindow::SaveClip() {
     if (!CanWriteRunVideo()) {
         return;
     }
-    // The time playing when the command was given, in the run's playing time.
-    const int current = m_playback.CurrentRecording();
     JoinRequest request;
     int first = 0;
     request.parts = CurrentRunParts(&first);
-    std::uint64_t atMs =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(m_playback.Player().GetTime(), 0));
+    // The time playing when the command was given.
+    const std::uint64_t atMs = CurrentRunMs(first);
     std::uint64_t runMs = 0;
     for (int index = first; index < first + static_cast<int>(request.parts.size()); ++index) {
-        const std::uint64_t lengthMs = m_catalog.Files()[index].info.lengthMs;
-        atMs += index < current ? lengthMs : 0;
-        runMs += lengthMs;
+        runMs += m_catalog.Files()[index].info.lengthMs;
     }
-    ClipDialog dialog(this);
+    SpanDialog dialog(
+        this, {LoadUiString(StringId::SaveClipItem), LoadUiString(StringId::ClipSecondsBefore),
+               LoadUiString(StringId::ClipSecondsAfter), kClipSecondsBefore, kClipSecondsAfter});
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

@@ -167,6 +167,13 @@ enum class StringId : uint {
     GSensorAxis = 274,
     ReportWriteFailed = 275,
     NoSpanEvents = 276,
+    // An evidence package around a moment of the run: the top bar's menu
+    // and the event list, its span, and how it ended.
+    EvidencePackageItem = 277,
+    EvidenceSaved = 278,
+    EvidenceFailed = 279,
+    EvidenceSecondsBefore = 280,
+    EvidenceSecondsAfter = 281,
 };
 
 constexpr uint Number(StringId id) {

@@ -28,7 +28,7 @@
 #include <QXmlStreamReader>
 
 #include "avirecordingreader.h"
-#include "clipdialog.h"
+#include "spandialog.h"
 #include "filedialogs.h"
 #include "languagetable.h"
 #include "mainwindow.h"
@@ -504,7 +504,7 @@ TEST_F(FileCommandsTest, JoinRunAndSaveClipWriteTheRunAsOneVideo) {
     test::DoubleClickRow(Child<QTreeView>("recordingList"), 1);
     ASSERT_TRUE(test::WaitUntilPlayingPast(m_window->Playback(), 0, 15000));
     bool asked = false;
-    test::WhenShown<ClipDialog>([&](ClipDialog& dialog) {
+    test::WhenShown<SpanDialog>([&](SpanDialog& dialog) {
         auto* before = dialog.findChild<QSpinBox*>(u"secondsBefore"_s);
         auto* after = dialog.findChild<QSpinBox*>(u"secondsAfter"_s);
         EXPECT_EQ(before->value(), 60);

@@ -13,12 +13,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <QAccessible>
 #include <QComboBox>
@@ -31,12 +35,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
 #include "appsettings.h"
 #include "avirecordingreader.h"
+#include "bagcheck.h"
 #include "eventlistdialog.h"
 #include "filedialogs.h"
 #include "gsensorgraph.h"
@@ -62,6 +68,7 @@
 #include "qtsupport/windowjobs.h"
 #include "recordinglistmodel.h"
 #include "settingsdialog.h"
+#include "spandialog.h"
 #include "stringmodule.h"
 #include "telemetry.h"
 #include "telemetryfile.h"
@@ -624,6 +631,94 @@ TEST_F(JourneysTest, PressNAndLandFiveSecondsBeforeTheHardBrake) {
         },
         kWaitMs))
         << "back to " << before.manoeuvre;
+}
+
+// Journey (h): an assessor picks the hard brake in the event list and hands
+// the insurer a package of it, then one of the moment on the screen: each a
+// bag that an independent check and the viewer's own find whole, holding a
+// clip of the span asked and the events of it.
+TEST_F(JourneysTest, HandTheInsurerAPackageOfTheHardBrake) {
+    const fs::path card = test::FreshFolder("evidence-card");
+    const samplegen::LabelledDrive drive = WriteDriveWithAHardBrakeFirst(card);
+    const auto brake = std::find_if(drive.labels.begin(), drive.labels.end(),
+                                    [](const auto& label) { return !label.distractor; });
+    m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(card.string()));
+    OpenTheCard();
+    ASSERT_TRUE(WaitUntilPlayingPast(300));
+    ChooseFromTopBarMenu(StringId::EventsItem);
+    auto* list = m_window->findChild<EventListDialog*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTreeView& events = list->List();
+    ASSERT_TRUE(RunEventsUntil([&] { return events.model()->rowCount() > 0; }, kWaitMs));
+    auto* evidence = list->findChild<QPushButton*>(u"evidencePackage"_s);
+    EXPECT_FALSE(evidence->isEnabled()) << "no event chosen yet";
+    QTest::mouseClick(events.viewport(), Qt::LeftButton, {},
+                      events.visualRect(events.model()->index(0, 0)).center());
+    ASSERT_TRUE(evidence->isEnabled());
+    test::KeepScreenshot(list->grab().toImage(), u"journey-h-event-list"_s);
+
+    const fs::path out = test::FreshFolder("evidence-out");
+    m_answers.folder = QUrl::fromLocalFile(QString::fromStdString(out.string()));
+    m_answers.boxes.clear();
+    const auto makePackage = [&](const std::function<void()>& ask) -> fs::path {
+        bool asked = false;
+        test::WhenShown<SpanDialog>([&](SpanDialog& dialog) {
+            EXPECT_EQ(dialog.SecondsBefore(), 60);
+            EXPECT_EQ(dialog.SecondsAfter(), 60);
+            dialog.findChild<QSpinBox*>(u"secondsBefore"_s)->setValue(10);
+            dialog.findChild<QSpinBox*>(u"secondsAfter"_s)->setValue(10);
+            test::KeepScreenshot(dialog.grab().toImage(), u"journey-h-span"_s);
+            asked = true;
+            dialog.accept();
+        });
+        const std::size_t boxes = m_answers.boxes.size();
+        ask();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(test::WaitForWindowJob(*m_window));
+        EXPECT_EQ(m_answers.boxes.size(), boxes + 1);
+        for (const auto& entry : fs::directory_iterator(out)) {
+            const fs::path bag = entry.path();
+            if (m_answers.boxes.back().text ==
+                FormatUiString(StringId::EvidenceSaved, {}, QString::fromStdString(bag.string()))) {
+                return bag;
+            }
+        }
+        ADD_FAILURE() << m_answers.boxes.back().text.toStdString();
+        return {};
+    };
+    // A span of 10 s either side, cut short where the run starts.
+    const auto expectWholeBag = [](const fs::path& bag, std::uint32_t leastClipMs) {
+        const test::CommandResult check =
+            test::RunCommand("python3 " TAVREL_BAGIT_CHECK " '" + bag.string() + "' 2>&1");
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(BagCheck(bag.string()).Run(), std::vector<std::string>{});
+        RecordingInfo clip;
+        ASSERT_EQ(AviRecordingReader().ReadRecording(bag / "data" / "clip.avi", &clip), 0);
+        EXPECT_GE(clip.lengthMs, leastClipMs);
+        EXPECT_LE(clip.lengthMs, 21000u);
+        EXPECT_TRUE(fs::exists(bag / "data" / "report.pdf"));
+    };
+
+    const fs::path ofTheBrake = makePackage([&] { QTest::mouseClick(evidence, Qt::LeftButton); });
+    ASSERT_FALSE(ofTheBrake.empty());
+    expectWholeBag(ofTheBrake, brake->peakMs >= 10000 ? 19000 : 10000);
+    std::ifstream eventsFile(ofTheBrake / "data" / "events.json");
+    const auto spanEvents = nlohmann::json::parse(eventsFile, nullptr, false);
+    EXPECT_TRUE(std::any_of(spanEvents.begin(), spanEvents.end(), [](const auto& event) {
+        return event.value("kind", "") == "braking";
+    })) << spanEvents.dump();
+    EXPECT_TRUE(fs::exists(ofTheBrake / "data" / "originals" /
+                           ("FILE000" + std::to_string(brake->recording + 1) + ".AVI")));
+
+    list->close();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const fs::path ofTheMoment =
+        makePackage([&] { ChooseFromTopBarMenu(StringId::EvidencePackageItem); });
+    ASSERT_FALSE(ofTheMoment.empty());
+    EXPECT_NE(ofTheMoment, ofTheBrake);
+    expectWholeBag(ofTheMoment, 10000);
 }
 
 TEST_F(JourneysTest, BackUpDeleteUnlockAndDeleteARun) {

@@ -66,8 +66,8 @@ TEST(StringModuleTest, EnglishAndJapaneseTablesHoldTheSameStrings) {
     }
     expected.insert(Number(StringId::GpxExportItem));
     expected.insert(Number(StringId::SnapshotFailed));
-    for (uint id = Number(StringId::StopBackupQuestion); id <= Number(StringId::NoSpanEvents);
-         ++id) {
+    for (uint id = Number(StringId::StopBackupQuestion);
+         id <= Number(StringId::EvidenceSecondsAfter); ++id) {
         expected.insert(id);
     }
     for (const LangId language : {kEnglishLangId, kJapanese}) {

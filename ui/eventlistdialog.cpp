@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -48,11 +49,24 @@ EventListDialog::EventListDialog(RunEventModel& model, QWidget* parent)
     connect(m_list, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { emit eventChosen(index.row()); });
     connect(&m_model, &QAbstractItemModel::modelReset, this, &EventListDialog::FitColumns);
+    m_evidence = new QPushButton(this);
+    m_evidence->setObjectName(QStringLiteral("evidencePackage"));
+    m_evidence->setEnabled(false);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { m_evidence->setEnabled(current.isValid()); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_evidence->setEnabled(false); });
+    connect(m_evidence, &QPushButton::clicked, this, [this] {
+        if (const QModelIndex current = m_list->currentIndex(); current.isValid()) {
+            emit evidenceAsked(current.row());
+        }
+    });
 
     auto* presetRow = new QHBoxLayout;
     presetRow->addWidget(m_presetLabel);
     presetRow->addWidget(m_preset);
     presetRow->addStretch(1);
+    presetRow->addWidget(m_evidence);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(presetRow);
     layout->addWidget(m_statistics);
@@ -84,6 +98,7 @@ void EventListDialog::ShowPreset(int preset) {
 void EventListDialog::ReloadTexts() {
     setWindowTitle(LoadUiString(StringId::EventsItem));
     m_presetLabel->setText(LoadUiString(StringId::EventPresetLabel));
+    m_evidence->setText(LoadUiString(StringId::EvidencePackageItem));
     constexpr StringId kNames[] = {StringId::CarPreset, StringId::VanPreset, StringId::TruckPreset};
     static_assert(std::size(kNames) == kHarshEventPresets.size());
     for (int i = 0; i < m_preset->count(); ++i) {

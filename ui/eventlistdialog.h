@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTreeView;
 
 namespace tavrel {
@@ -13,7 +14,8 @@ class RunEventModel;
 // The run's events and statistics in a window of their own beside the
 // viewer: the main window has no room for a third list at its default size,
 // and an assessor keeps this one open while watching. A double click or
-// Enter on an event asks to jump there.
+// Enter on an event asks to jump there; a button asks for an evidence
+// package around the event chosen.
 class EventListDialog : public QDialog {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ signals:
     void eventChosen(int row);
     // The user chose another vehicle's thresholds.
     void presetChosen(int preset);
+    // An evidence package around the event of that row.
+    void evidenceAsked(int row);
 
 private:
     void FitColumns();
@@ -46,6 +50,7 @@ private:
     QLabel* m_statistics = nullptr;
     QLabel* m_note = nullptr;
     QTreeView* m_list = nullptr;
+    QPushButton* m_evidence = nullptr;
     bool m_reading = true;
 };
 

@@ -1,4 +1,4 @@
-#include "clipdialog.h"
+#include "spandialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,11 +24,11 @@ QSpinBox* SecondsBox(QWidget* parent, int value) {
 
 }  // namespace
 
-ClipDialog::ClipDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(LoadUiString(StringId::SaveClipItem));
-    m_before = SecondsBox(this, kDefaultSecondsBefore);
+SpanDialog::SpanDialog(QWidget* parent, const Question& question) : QDialog(parent) {
+    setWindowTitle(question.title);
+    m_before = SecondsBox(this, question.secondsBefore);
     m_before->setObjectName(QStringLiteral("secondsBefore"));
-    m_after = SecondsBox(this, kDefaultSecondsAfter);
+    m_after = SecondsBox(this, question.secondsAfter);
     m_after->setObjectName(QStringLiteral("secondsAfter"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -38,16 +38,16 @@ ClipDialog::ClipDialog(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(LoadUiString(StringId::ClipSecondsBefore), m_before);
-    form->addRow(LoadUiString(StringId::ClipSecondsAfter), m_after);
+    form->addRow(question.beforeLabel, m_before);
+    form->addRow(question.afterLabel, m_after);
     form->addRow(buttons);
 }
 
-int ClipDialog::SecondsBefore() const {
+int SpanDialog::SecondsBefore() const {
     return m_before->value();
 }
 
-int ClipDialog::SecondsAfter() const {
+int SpanDialog::SecondsAfter() const {
     return m_after->value();
 }
 
