@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +170,19 @@ private:
     void JoinCurrentRun();
     void SaveClip();
     void WriteRunVideo(JoinRequest request, StringId caption);
+    // Writes on the job's thread, the status board following its bytes, and
+    // then says where it saved or, for a failure, why not. `write` returns
+    // nothing on success, else what went wrong.
+    using BytesProgress = std::function<void(std::uint64_t doneBytes, std::uint64_t totalBytes)>;
+    struct WritingJobTexts {
+        QString saved;
+        QString failed;
+        QString caption;
+    };
+    void StartWritingJob(
+        std::function<std::optional<std::string>(const BytesProgress&, const std::atomic<bool>*)>
+            write,
+        WritingJobTexts texts);
     // The time playing in its run's playing time.
     std::uint64_t CurrentRunMs(int firstIndex) const;
 

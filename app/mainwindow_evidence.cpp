@@ -1,7 +1,8 @@
 // An evidence package: what an assessor hands over about a moment of a run,
 // made on the job's thread with the status board following it.
 
-#include <memory>
+#include <optional>
+#include <string>
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,10 +15,8 @@
 #include "listcelltext.h"
 #include "mainwindow.h"
 #include "mapview.h"
-#include "messagebox.h"
 #include "pdfevidencereport.h"
 #include "spandialog.h"
-#include "statusboard.h"
 #include "uimessagebox.h"
 
 namespace tavrel {
@@ -94,38 +93,17 @@ void MainWindow::MakeEvidenceAround(int group, std::uint64_t atRunMs) {
     EvidenceReportWriter writeReport =
         PdfEvidenceReportWriter(m_mapView->grab().toImage(), AppSettings::Instance().LanguageId());
 
-    auto result = std::make_shared<EvidenceResult>();
-    m_statusBoard->SetProgress(0);
-    m_jobs.Start(
-        [this, result, request = std::move(request), writeReport = std::move(writeReport)] {
-            *result = MakeEvidencePackage(
+    StartWritingJob(
+        [request = std::move(request), writeReport = std::move(writeReport)](
+            const BytesProgress& progress, const std::atomic<bool>* stop) {
+            const EvidenceResult result = MakeEvidencePackage(
                 request, writeReport,
-                [this](const EvidenceProgress& progress) {
-                    if (progress.totalBytes > 0) {
-                        m_jobs.ReportProgressAtPace(static_cast<int>(std::min<std::uint64_t>(
-                            progress.doneBytes * 100 / progress.totalBytes, 100)));
-                    }
-                },
-                &m_jobs.StopFlag());
+                [&](const EvidenceProgress& made) { progress(made.doneBytes, made.totalBytes); },
+                stop);
+            return result.ok ? std::optional<std::string>() : result.error;
         },
-        [this](int percent) { m_statusBoard->SetProgress(percent); },
-        [this, result, path, title] {
-            m_statusBoard->HideBoard();
-            // A window closing asks nothing more; the stopped package left nothing.
-            if (m_jobs.StopRequested()) {
-                return;
-            }
-            if (result->ok) {
-                ShowMessageBox(this, {FormatUiString(StringId::EvidenceSaved, {}, path), title,
-                                      MessageBoxButtons::Ok, MessageBoxIcon::None});
-                return;
-            }
-            ShowMessageBox(
-                this, {FormatUiString(StringId::EvidenceFailed, {}, path) + QStringLiteral("\n\n") +
-                           QString::fromStdString(result->error),
-                       LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
-                       MessageBoxIcon::Exclamation});
-        });
+        {FormatUiString(StringId::EvidenceSaved, {}, path),
+         FormatUiString(StringId::EvidenceFailed, {}, path), title});
 }
 
 }  // namespace tavrel

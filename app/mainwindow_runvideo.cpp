@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QDir>
 
@@ -112,36 +114,48 @@ void MainWindow::SaveClip() {
 
 void MainWindow::WriteRunVideo(JoinRequest request, StringId caption) {
     const QString path = QString::fromStdString(request.output);
-    auto result = std::make_shared<JoinResult>();
+    StartWritingJob(
+        [request = std::move(request)](const BytesProgress& progress,
+                                       const std::atomic<bool>* stop) {
+            const JoinResult result = JoinRecordings(
+                request,
+                [&](const JoinProgress& join) { progress(join.doneBytes, join.totalBytes); }, stop);
+            return result.ok ? std::optional<std::string>() : result.error;
+        },
+        {FormatUiString(StringId::VideoSaved, {}, path),
+         FormatUiString(StringId::VideoFailed, {}, path), LoadUiString(caption)});
+}
+
+void MainWindow::StartWritingJob(
+    std::function<std::optional<std::string>(const BytesProgress&, const std::atomic<bool>*)> write,
+    WritingJobTexts texts) {
+    auto failure = std::make_shared<std::optional<std::string>>();
     m_statusBoard->SetProgress(0);
     m_jobs.Start(
-        [this, result, request = std::move(request)] {
-            *result = JoinRecordings(
-                request,
-                [this](const JoinProgress& progress) {
-                    if (progress.totalBytes > 0) {
-                        m_jobs.ReportProgressAtPace(static_cast<int>(std::min<std::uint64_t>(
-                            progress.doneBytes * 100 / progress.totalBytes, 100)));
+        [this, failure, write = std::move(write)] {
+            *failure = write(
+                [this](std::uint64_t doneBytes, std::uint64_t totalBytes) {
+                    if (totalBytes > 0) {
+                        m_jobs.ReportProgressAtPace(static_cast<int>(
+                            std::min<std::uint64_t>(doneBytes * 100 / totalBytes, 100)));
                     }
                 },
                 &m_jobs.StopFlag());
         },
         [this](int percent) { m_statusBoard->SetProgress(percent); },
-        [this, result, path, caption] {
+        [this, failure, texts = std::move(texts)] {
             m_statusBoard->HideBoard();
-            // A window closing asks nothing more; the stopped join left no file.
+            // A window closing asks nothing more; what was stopped left nothing.
             if (m_jobs.StopRequested()) {
                 return;
             }
-            if (result->ok) {
-                ShowMessageBox(
-                    this, {FormatUiString(StringId::VideoSaved, {}, path), LoadUiString(caption),
-                           MessageBoxButtons::Ok, MessageBoxIcon::None});
+            if (!failure->has_value()) {
+                ShowMessageBox(this, {texts.saved, texts.caption, MessageBoxButtons::Ok,
+                                      MessageBoxIcon::None});
                 return;
             }
             ShowMessageBox(
-                this, {FormatUiString(StringId::VideoFailed, {}, path) + QStringLiteral("\n\n") +
-                           QString::fromStdString(result->error),
+                this, {texts.failed + QStringLiteral("\n\n") + QString::fromStdString(**failure),
                        LoadUiString(StringId::WarningCaption), MessageBoxButtons::Ok,
                        MessageBoxIcon::Exclamation});
         });

@@ -201,10 +201,14 @@ protected:
             kWaitMs);
     }
 
-    // A drop opens once the drop has ended; true when it was taken.
+    // A drop opens once the drop has ended; true when it was taken. An open
+    // holds the starts at once, so that is seen even when the scan of a
+    // small folder has come and gone between two looks.
     bool Drop(const QList<QUrl>& urls) {
         const bool taken = test::DropUrls(*m_window, urls);
-        test::RunEventsUntil([&] { return m_window->HasJobRunning(); }, taken ? 1000 : 0);
+        test::RunEventsUntil(
+            [&] { return m_window->HasJobRunning() || m_window->Playback().IsStartPending(); },
+            taken ? 1000 : 0);
         EXPECT_TRUE(test::WaitForWindowJob(*m_window));
         return taken;
     }
