@@ -28,7 +28,6 @@
 #include <QXmlStreamReader>
 
 #include "avirecordingreader.h"
-#include "spandialog.h"
 #include "filedialogs.h"
 #include "languagetable.h"
 #include "mainwindow.h"
@@ -41,6 +40,7 @@
 #include "qtsupport/settingsfolder.h"
 #include "qtsupport/widgetinput.h"
 #include "qtsupport/windowjobs.h"
+#include "spandialog.h"
 #include "statusboard.h"
 #include "stringmodule.h"
 #include "testsupport.h"
