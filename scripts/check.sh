@@ -35,9 +35,28 @@ echo "== tests under ASan and UBSan"
 configure build-sanitize clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_BENCH=OFF
 cmake --build build-sanitize
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+sanitized_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build-sanitize --output-on-failure "$@"
+}
+sanitized_log=$(mktemp)
+if ! sanitized_tests -j "$(nproc)" --output-log "$sanitized_log"; then
+  # LeakSanitizer's tracer now and then crashes itself while it stops the
+  # threads of a process that has passed, for the leak check at its exit (a
+  # fault of the sanitizer runtime, not a finding). Only when that crash is
+  # all that failed are the failed tests run once more; a failed test, a
+  # sanitizer's finding or a timeout fails the run at once.
+  if grep -q "LeakSanitizer has encountered a fatal error" "$sanitized_log" &&
+     ! grep -Eq '\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\*\*\*Timeout' \
+       "$sanitized_log"; then
+    echo "== the sanitizer's own tracer crashed: the tests it failed, once more"
+    sanitized_tests --rerun-failed
+  else
+    exit 1
+  fi
+fi
+rm -f "$sanitized_log"
 
 echo "== fuzzing the recording reader, telemetry export and joining, ${fuzz_seconds} s each"
 configure build-fuzz clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
