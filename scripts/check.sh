@@ -35,7 +35,12 @@ echo "== tests under ASan and UBSan"
 configure build-sanitize clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_BUILD_BENCH=OFF
 cmake --build build-sanitize
+# Without a session bus the engine's screen-saver inhibitor has the bus
+# library fork the process to start one, and a sanitized child of a
+# many-threaded process can hang in the allocator before it runs anything:
+# an address that cannot be reached fails at once instead.
 sanitized_tests() {
+  DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/dev/null/no-session-bus} \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build-sanitize --output-on-failure "$@"

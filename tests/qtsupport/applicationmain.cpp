@@ -32,6 +32,13 @@ int main(int argc, char** argv) {
         qunsetenv("DISPLAY");
     }
 #endif
+    // Without a session bus, the engine's screen-saver inhibitor would have
+    // the bus library start one by forking this many-threaded process, and
+    // under the sanitizers such a child can hang before it runs anything. An
+    // address that cannot be reached fails at once instead.
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
+    }
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
