@@ -50,8 +50,8 @@ void VideoSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackgroundColor);
     if (m_overlayShown) {
-        DrawOverlayText(QStringLiteral("%1\n").arg(m_scanCounter), painter, kOverlayTop,
-                        kOverlayEmSize);
+        m_overlayText.Draw(QStringLiteral("%1\n").arg(m_scanCounter), painter, kOverlayTop,
+                           kOverlayEmSize);
     }
 }
 

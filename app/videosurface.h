@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "catalogviews.h"
+#include "outlinedtext.h"
 
 namespace tavrel {
 
@@ -38,6 +39,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    OverlayTextCache m_overlayText;
     bool m_overlayShown = false;
     int m_scanCounter = 0;
 };

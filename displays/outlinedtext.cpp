@@ -1,6 +1,9 @@
 #include "outlinedtext.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -44,28 +47,25 @@ QFont StyleFont(const QString& family, int emSize) {
     return font;
 }
 
-void DrawOutlinedText(const OutlineStyle& style, const QString& text, QPainter& painter, int x,
-                      int y, int emSize) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-
-    const QFont font = StyleFont(style.family, emSize);
-    const QFontMetricsF metrics(font);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    // The layout box's top-left is (x, y); each line starts one line lower.
-    const QStringList lines = text.left(kMaxTextLength).split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        path.addText(QPointF(x, y + metrics.ascent() + i * metrics.lineSpacing()), font, lines[i]);
-    }
-    if (path.isEmpty()) {
-        return;
-    }
-
+// The three layers of the look, in the order they are laid down: the rim,
+// the halo over it, and the filled glyphs over both.
+void StrokeRim(const QPainterPath& path, QPainter& painter) {
     QPen rim(QColor::fromRgba(kRimColor), kRimWidth);
     rim.setJoinStyle(Qt::MiterJoin);
     painter.strokePath(path, rim);
+}
 
+// Eight overlapping translucent strokes: darkest at the glyph's edge, fading
+// out four pixels beyond it.
+void StrokeHalo(const OutlineStyle& style, const QPainterPath& path, QPainter& painter) {
+    for (int width = 1; width <= kHaloStrokes; ++width) {
+        QPen halo(QColor::fromRgba(style.halo), width);
+        halo.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, halo);
+    }
+}
+
+void FillGlyphs(const OutlineStyle& style, const QPainterPath& path, QPainter& painter) {
     // The ramps blend colour and alpha each on their own, not premultiplied:
     // the title's white then dims to grey as it fades (128 rather than 240
     // at mid-ramp) and lets the blue show, and the speed's amber deepens to
@@ -80,17 +80,77 @@ void DrawOutlinedText(const OutlineStyle& style, const QString& text, QPainter& 
     highlight.setColorAt(1, QColor::fromRgba(style.highlightTo));
     highlight.setSpread(QGradient::RepeatSpread);
     highlight.setInterpolationMode(QGradient::ComponentInterpolation);
-
-    // Eight overlapping translucent strokes: darkest at the glyph's edge,
-    // fading out four pixels beyond it.
-    for (int width = 1; width <= kHaloStrokes; ++width) {
-        QPen halo(QColor::fromRgba(style.halo), width);
-        halo.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(path, halo);
-    }
     painter.fillPath(path, base);
     painter.fillPath(path, highlight);
 }
+
+void SetHints(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// The baseline of each line of the text whose layout box's top-left is
+// (x, y): each line starts one line lower.
+QPointF LineOrigin(const QFontMetricsF& metrics, int x, int y, qsizetype line) {
+    return {static_cast<qreal>(x), y + metrics.ascent() + line * metrics.lineSpacing()};
+}
+
+void DrawOutlinedText(const OutlineStyle& style, const QString& text, QPainter& painter, int x,
+                      int y, int emSize) {
+    SetHints(painter);
+    const QFont font = StyleFont(style.family, emSize);
+    const QFontMetricsF metrics(font);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    const QStringList lines = text.left(kMaxTextLength).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        path.addText(LineOrigin(metrics, x, y, i), font, lines[i]);
+    }
+    if (path.isEmpty()) {
+        return;
+    }
+    StrokeRim(path, painter);
+    StrokeHalo(style, path, painter);
+    FillGlyphs(style, path, painter);
+}
+
+// The counter stands at the surface's left.
+constexpr int kOverlayX = 10;
+const OutlineStyle kOverlay{u"Arial"_s, 0x500A96DC, 0xC81478F0, 0xFF1478F0,
+                            0xFF50BCFA, 0x9650509B, 120};
+
+// Each pixel of `into` at least as covered as the same pixel of `glyph`,
+// placed at `offset` in it.
+void RaiseCoverage(QImage& into, const QImage& glyph, QPoint offset) {
+    for (int row = 0; row < glyph.height(); ++row) {
+        const uchar* from = glyph.constScanLine(row);
+        uchar* to = into.scanLine(row + offset.y()) + offset.x();
+        for (int column = 0; column < glyph.width(); ++column) {
+            to[column] = std::max(to[column], from[column]);
+        }
+    }
+}
+
+// A layer of one colour, as covered as `coverage` says; the colour's own
+// alpha is in the coverage already.
+QImage Coloured(const QImage& coverage, QRgb colour) {
+    QImage layer(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < coverage.height(); ++row) {
+        const uchar* alpha = coverage.constScanLine(row);
+        auto* pixel = reinterpret_cast<QRgb*>(layer.scanLine(row));
+        for (int column = 0; column < coverage.width(); ++column) {
+            pixel[column] =
+                qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha[column]));
+        }
+    }
+    return layer;
+}
+
+// A cache holding more glyph places than this is emptied: a counter's
+// digits take a few dozen.
+constexpr std::size_t kMostCachedGlyphs = 256;
+// Room around a glyph's outline for the halo, the rim and the antialiasing.
+constexpr qreal kLayerMargin = kHaloStrokes / 2.0 + kRimWidth + 1;
 
 }  // namespace
 
@@ -107,9 +167,86 @@ void DrawSpeedText(const QString& text, QPainter& painter, int x, int y, int emS
 }
 
 void DrawOverlayText(const QString& text, QPainter& painter, int y, int emSize) {
-    static const OutlineStyle kOverlay{u"Arial"_s, 0x500A96DC, 0xC81478F0, 0xFF1478F0,
-                                       0xFF50BCFA, 0x9650509B, 120};
-    DrawOutlinedText(kOverlay, text, painter, 10, y, emSize);
+    DrawOutlinedText(kOverlay, text, painter, kOverlayX, y, emSize);
+}
+
+void OverlayTextCache::Draw(const QString& text, QPainter& painter, int y, int emSize) {
+    SetHints(painter);
+    const QFont font = StyleFont(kOverlay.family, emSize);
+    const QFontMetricsF metrics(font);
+    // The glyphs where the whole text's outline would put them.
+    std::vector<const GlyphLayers*> glyphs;
+    QRect box;
+    const QStringList lines = text.left(kMaxTextLength).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QPointF origin = LineOrigin(metrics, kOverlayX, y, i);
+        for (qsizetype k = 0; k < lines[i].size(); ++k) {
+            const QChar glyph = lines[i][k];
+            if (glyph.isSpace()) {
+                continue;
+            }
+            const QPointF at(origin.x() + metrics.horizontalAdvance(lines[i].left(k)), origin.y());
+            const GlyphLayers& layers = Layers(glyph, at, font, emSize);
+            glyphs.push_back(&layers);
+            box |= QRect(layers.topLeft, layers.fill.size());
+        }
+    }
+    if (glyphs.empty()) {
+        return;
+    }
+    // A stroke of the whole outline covers a pixel between two glyphs once,
+    // as much as the nearer glyph's stroke does, not once for each glyph.
+    for (const auto& [coverage, colour] :
+         {std::pair{&GlyphLayers::rim, kRimColor}, std::pair{&GlyphLayers::halo, kOverlay.halo}}) {
+        QImage covered(box.size(), QImage::Format_Alpha8);
+        covered.fill(0);
+        for (const GlyphLayers* glyph : glyphs) {
+            RaiseCoverage(covered, glyph->*coverage, glyph->topLeft - box.topLeft());
+        }
+        painter.drawImage(box.topLeft(), Coloured(covered, colour));
+    }
+    // Glyphs do not overlap: their fills stack in any order.
+    for (const GlyphLayers* glyph : glyphs) {
+        painter.drawImage(glyph->topLeft, glyph->fill);
+    }
+}
+
+const OverlayTextCache::GlyphLayers& OverlayTextCache::Layers(QChar glyph, QPointF at,
+                                                              const QFont& font, int emSize) {
+    const Key key{glyph.unicode(), at.x(), at.y(), emSize};
+    if (const auto found = m_layers.find(key); found != m_layers.end()) {
+        return found->second;
+    }
+    if (m_layers.size() >= kMostCachedGlyphs) {
+        m_layers.clear();
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addText(at, font, QString(glyph));
+    const QRect box = path.boundingRect()
+                          .adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin)
+                          .toAlignedRect();
+    // Drawn where the glyph stands on the surface: the gradients belong to
+    // the surface's rows.
+    const auto draw = [&](const std::function<void(QPainter&)>& strokes) {
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        SetHints(layer);
+        layer.translate(-box.topLeft());
+        strokes(layer);
+        return image;
+    };
+    GlyphLayers layers;
+    layers.topLeft = box.topLeft();
+    layers.rim = draw([&](QPainter& layer) {
+                     StrokeRim(path, layer);
+                 }).convertToFormat(QImage::Format_Alpha8);
+    layers.halo = draw([&](QPainter& layer) {
+                      StrokeHalo(kOverlay, path, layer);
+                  }).convertToFormat(QImage::Format_Alpha8);
+    layers.fill = draw([&](QPainter& layer) { FillGlyphs(kOverlay, path, layer); });
+    return m_layers.emplace(key, std::move(layers)).first->second;
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -40,6 +41,22 @@ int Difference(const QImage& a, const QImage& b) {
         }
     }
     return most;
+}
+
+// How many pixels differ by more than `by` in any channel.
+int PixelsDiffering(const QImage& a, const QImage& b, int by) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            count += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q))}) > by
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
 }
 
 // Where anything was drawn.
@@ -98,6 +115,30 @@ TEST(OutlinedTextTest, TheHaloReachesFourPixelsBeyondTheGlyphs) {
                             glyph.top() - drawn.top(), drawn.bottom() - glyph.bottom()}) {
         EXPECT_GE(grown, 3);
         EXPECT_LE(grown, 5);
+    }
+}
+
+TEST(OutlinedTextTest, TheCachedCounterLooksLikeTheWholeOutline) {
+    const auto drawn = [](const std::function<void(QPainter&)>& draw) {
+        QImage image(420, 120, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+    OverlayTextCache cache;
+    // New glyphs, glyphs met before at other places, and all of them again.
+    for (const QString& number : {u"1"_s, u"2000"_s, u"1234567"_s, u"7654321"_s, u"2000"_s}) {
+        SCOPED_TRACE(number.toStdString());
+        const QString text = number + u"\n"_s;
+        const QImage whole = drawn([&](QPainter& p) { DrawOverlayText(text, p, 10, 72); });
+        const QImage cached = drawn([&](QPainter& p) { cache.Draw(text, p, 10, 72); });
+        // Layers laid down whole round each channel once more than strokes
+        // laid down one by one, and where two glyphs' halos meet the nearer
+        // one's stands for both: a few pixels of the seams differ a little.
+        // A glyph out of place differs by far more, and in hundreds.
+        EXPECT_LE(Difference(cached, whole), 32);
+        EXPECT_LE(PixelsDiffering(cached, whole, 4), 4 * number.size());
     }
 }
 
