@@ -75,6 +75,8 @@ public:
     bool IsMapEnabled() const { return m_mapEnabled; }
     // A folder is being scanned or recordings backed up.
     bool HasJobRunning() const { return m_jobs.IsBusy(); }
+    // A run's tracks or events are being read for the map and the markers.
+    bool IsReadingInBackground() const { return m_backgroundReader.IsReading(); }
 
     // OPEN: stops playback, asks for a folder and opens it.
     void OpenFolderCommand();

@@ -54,8 +54,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBenchFolderCount = 2000;
-// Long enough for the paints and map calls an OPEN posts, short of the
-// half-second deferred start, so that nothing starts playing in between.
+// Long enough for the paints and map calls that follow a step.
 constexpr int kSettleMs = 200;
 // Past the deferred start: whatever an earlier OPEN armed has started.
 constexpr int kPastDeferredStartMs = 700;
@@ -593,6 +592,15 @@ private:
                                      std::to_string(m_window.Catalog().Files().size()) +
                                      " recordings of " + folder.string());
         }
+        // What the OPEN set going after it (the run's tracks and events read
+        // on threads of their own, the deferred start) would otherwise run
+        // into the next step and slow whichever peer comes next: a user
+        // does not open the next card while the last one is still being read.
+        if (!RunEventsUntil([this] { return !m_window.IsReadingInBackground(); }, kOpenTimeoutMs)) {
+            throw std::runtime_error("the run's reads did not end: " + folder.string());
+        }
+        RunEventsFor(kPastDeferredStartMs);
+        m_window.Playback().Player().Stop();
         RunEventsFor(kSettleMs);
         return open;
     }
