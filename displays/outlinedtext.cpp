@@ -146,8 +146,8 @@ QImage Coloured(const QImage& coverage, QRgb colour) {
     return layer;
 }
 
-// A cache holding more glyph places than this is emptied: a counter's
-// digits take a few dozen.
+// A cache holding this many glyph places or more is emptied before the next
+// text: a counter's digits take a few dozen.
 constexpr std::size_t kMostCachedGlyphs = 256;
 // Room around a glyph's outline for the halo, the rim and the antialiasing.
 constexpr qreal kLayerMargin = kHaloStrokes / 2.0 + kRimWidth + 1;
@@ -174,6 +174,10 @@ void OverlayTextCache::Draw(const QString& text, QPainter& painter, int y, int e
     SetHints(painter);
     const QFont font = StyleFont(kOverlay.family, emSize);
     const QFontMetricsF metrics(font);
+    // Emptied before the glyphs are looked up, never while they are held.
+    if (m_layers.size() >= kMostCachedGlyphs) {
+        m_layers.clear();
+    }
     // The glyphs where the whole text's outline would put them.
     std::vector<const GlyphLayers*> glyphs;
     QRect box;
@@ -216,9 +220,6 @@ const OverlayTextCache::GlyphLayers& OverlayTextCache::Layers(QChar glyph, QPoin
     const Key key{glyph.unicode(), at.x(), at.y(), emSize};
     if (const auto found = m_layers.find(key); found != m_layers.end()) {
         return found->second;
-    }
-    if (m_layers.size() >= kMostCachedGlyphs) {
-        m_layers.clear();
     }
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);

@@ -118,27 +118,42 @@ TEST(OutlinedTextTest, TheHaloReachesFourPixelsBeyondTheGlyphs) {
     }
 }
 
+QImage Drawn(const std::function<void(QPainter&)>& draw) {
+    QImage image(1000, 140, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
 TEST(OutlinedTextTest, TheCachedCounterLooksLikeTheWholeOutline) {
-    const auto drawn = [](const std::function<void(QPainter&)>& draw) {
-        QImage image(420, 120, QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        draw(painter);
-        return image;
-    };
     OverlayTextCache cache;
     // New glyphs, glyphs met before at other places, and all of them again.
     for (const QString& number : {u"1"_s, u"2000"_s, u"1234567"_s, u"7654321"_s, u"2000"_s}) {
         SCOPED_TRACE(number.toStdString());
         const QString text = number + u"\n"_s;
-        const QImage whole = drawn([&](QPainter& p) { DrawOverlayText(text, p, 10, 72); });
-        const QImage cached = drawn([&](QPainter& p) { cache.Draw(text, p, 10, 72); });
+        const QImage whole = Drawn([&](QPainter& p) { DrawOverlayText(text, p, 10, 72); });
+        const QImage cached = Drawn([&](QPainter& p) { cache.Draw(text, p, 10, 72); });
         // Layers laid down whole round each channel once more than strokes
         // laid down one by one, and where two glyphs' halos meet the nearer
         // one's stands for both: a few pixels of the seams differ a little.
         // A glyph out of place differs by far more, and in hundreds.
         EXPECT_LE(Difference(cached, whole), 32);
         EXPECT_LE(PixelsDiffering(cached, whole, 4), 4 * number.size());
+    }
+}
+
+TEST(OutlinedTextTest, ACacheFilledAndEmptiedDrawsAsAFreshOne) {
+    OverlayTextCache used;
+    // Lines of new glyph places, enough to fill the cache past its bound
+    // and have it emptied on the way.
+    const QString manyDigits = u"0123456789"_s.repeated(12) + u"\n"_s;
+    for (const int y : {10, 40, 70, 100}) {
+        SCOPED_TRACE(y);
+        OverlayTextCache fresh;
+        EXPECT_EQ(Difference(Drawn([&](QPainter& p) { used.Draw(manyDigits, p, y, 14); }),
+                             Drawn([&](QPainter& p) { fresh.Draw(manyDigits, p, y, 14); })),
+                  0);
     }
 }
 
