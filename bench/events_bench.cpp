@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         const std::vector<Label> labels = ReadLabels(card);
 
         RecordingCatalog catalog;
-        catalog.SetScanKeepsTelemetry(true);
+        catalog.SetScanKeepsTelemetry(TelemetryToKeep::StatisticsAndEvents);
         catalog.FillFromFolder(card.string());
         std::map<std::string, Tally> tally;
         std::vector<bool> labelFound(labels.size(), false);

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalog.Telemetry().BindGraph(&displays);
     catalog.Telemetry().BindReadouts(&displays, &displays);
     catalog.Telemetry().BindMap(&displays);
-    catalog.SetScanKeepsTelemetry(true);
+    catalog.SetScanKeepsTelemetry(tavrel::TelemetryToKeep::StatisticsAndEvents);
     if (catalog.FillFromFolder(scratch.card.string()) != 1) {
         std::abort();
     }

@@ -44,42 +44,56 @@ void ForEachIndexOnCores(std::size_t count, const std::function<void(std::size_t
 
 RunAnalysis DriveAnalysis::AnalyseRun(std::span<const RecordingToAnalyse> run,
                                       int runNumber) const {
-    std::vector<DriveTelemetry> decodedHere;
-    decodedHere.reserve(run.size());
-    std::vector<const DriveTelemetry*> decoded;
+    const bool withEvents = m_figures == DriveFigures::StatisticsAndEvents;
+    // Recordings given as payloads are worked on here as a scan would.
+    std::vector<ScannedTelemetry> scannedHere;
+    scannedHere.reserve(run.size());
+    std::vector<const ScannedTelemetry*> scanned;
     for (const RecordingToAnalyse& recording : run) {
-        decoded.push_back(recording.decoded != nullptr
-                              ? recording.decoded
-                              : &decodedHere.emplace_back(*recording.info, *recording.telemetry));
+        scanned.push_back(recording.scanned != nullptr
+                              ? recording.scanned
+                              : &scannedHere.emplace_back(*recording.info, *recording.telemetry,
+                                                          withEvents
+                                                              ? TelemetryToKeep::StatisticsAndEvents
+                                                              : TelemetryToKeep::Statistics));
     }
     std::vector<TripPiece> pieces;
+    MountingSums sums;
     std::uint64_t offsetMs = 0;
     for (std::size_t i = 0; i < run.size(); ++i) {
-        pieces.push_back({decoded[i], offsetMs, run[i].info->startTime});
+        pieces.push_back({&scanned[i]->telemetry, offsetMs, run[i].info->startTime});
         offsetMs += run[i].info->lengthMs;
+        sums += scanned[i]->mounting;
     }
 
     RunAnalysis analysis;
     analysis.runNumber = runNumber;
     // Statistics need to know only whether the run has G-sensor data.
     bool seesGravity = false;
-    if (m_figures == DriveFigures::StatisticsAndEvents) {
-        analysis.mounting = MountingEstimator::Estimate(decoded);
+    if (withEvents) {
+        analysis.mounting =
+            MountingEstimator::Estimate(sums, [&](const MountingEstimator::RecordingVisitor& see) {
+                for (const ScannedTelemetry* recording : scanned) {
+                    see(recording->telemetry.Decoded());
+                }
+            });
         seesGravity = analysis.mounting.has_value();
     } else {
-        seesGravity = MountingEstimator::Gravity(decoded).has_value();
+        seesGravity = MountingEstimator::Gravity(sums).has_value();
     }
     analysis.statistics = ComputeTripStatistics(pieces);
     analysis.recordings.resize(run.size());
     ForEachIndexOnCores(run.size(), [&](std::size_t i) {
         RecordingAnalysis& recording = analysis.recordings[i];
+        const DriveTelemetry& telemetry = scanned[i]->telemetry;
         recording.recordingIndex = run[i].recordingIndex;
-        const TripPiece alone{decoded[i], 0, run[i].info->startTime};
-        recording.statistics = ComputeTripStatistics({&alone, 1});
-        if (m_figures == DriveFigures::StatisticsAndEvents) {
-            recording.events = m_detector.Detect(*decoded[i], analysis.mounting);
+        recording.statistics = scanned[i]->statistics;
+        if (withEvents) {
+            recording.events = analysis.mounting && !telemetry.Notes().noGSensor
+                                   ? m_detector.Detect(telemetry.Decoded(), analysis.mounting)
+                                   : m_detector.Detect(telemetry, std::nullopt);
         }
-        recording.notes = decoded[i]->Notes();
+        recording.notes = telemetry.Notes();
         // Samples that show no gravity anywhere in the run are no G-sensor
         // data: the recording's events then come from the GPS speed.
         recording.notes.noGSensor = recording.notes.noGSensor || !seesGravity;
@@ -93,8 +107,10 @@ std::vector<RunAnalysis> DriveAnalysis::AnalyseCatalog(const RecordingCatalog& c
         std::vector<RecordingToAnalyse> run;
         for (int i = group.first; i < group.first + group.count; ++i) {
             const RecordingEntry& entry = catalog.Files()[i];
-            if (entry.telemetry == nullptr) {
-                throw std::logic_error("the catalog's scan kept no telemetry");
+            if (entry.telemetry == nullptr ||
+                (m_figures == DriveFigures::StatisticsAndEvents &&
+                 entry.telemetry->kept != TelemetryToKeep::StatisticsAndEvents)) {
+                throw std::logic_error("the catalog's scan kept no telemetry for this");
             }
             run.push_back({&entry.info, nullptr, i, entry.telemetry.get()});
         }

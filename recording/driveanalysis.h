@@ -8,6 +8,7 @@
 #include "harsheventdetector.h"
 #include "mountingestimator.h"
 #include "recordingcatalog.h"
+#include "scannedtelemetry.h"
 #include "tripstatistics.h"
 
 namespace tavrel {
@@ -31,12 +32,12 @@ struct RunAnalysis {
 };
 
 // One recording to analyse: its facts and its telemetry, as payloads or,
-// when `decoded` is given, decoded already.
+// when `scanned` is given, as a scan kept it.
 struct RecordingToAnalyse {
     const RecordingInfo* info = nullptr;
     const TelemetryPayloads* telemetry = nullptr;
     int recordingIndex = 0;
-    const DriveTelemetry* decoded = nullptr;
+    const ScannedTelemetry* scanned = nullptr;
 };
 
 // What an analysis works out: the trip statistics are always made; looking
@@ -54,7 +55,8 @@ public:
     // The recordings of one run, in order.
     RunAnalysis AnalyseRun(std::span<const RecordingToAnalyse> run, int runNumber) const;
     // Every run of a catalog whose scan kept the telemetry
-    // (RecordingCatalog::SetScanKeepsTelemetry), in the catalog's order.
+    // (RecordingCatalog::SetScanKeepsTelemetry: the samples too for events),
+    // in the catalog's order.
     std::vector<RunAnalysis> AnalyseCatalog(const RecordingCatalog& catalog) const;
 
 private:

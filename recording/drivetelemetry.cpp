@@ -65,10 +65,12 @@ std::vector<std::string> TelemetryNotes::Texts() const {
     return texts;
 }
 
-DriveTelemetry::DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads)
-    : m_lengthMs(info.lengthMs) {
+DriveTelemetry::DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads,
+                               std::vector<TimedAcceleration> sampleStorage)
+    : m_lengthMs(info.lengthMs), m_samples(std::move(sampleStorage)) {
+    m_samples.clear();
     DecodeFixes(info, payloads.gps);
-    DecodeSamples(info, payloads.gsensor);
+    ReadSamples(info, payloads.gsensor);
 }
 
 void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<std::uint8_t>& gps) {
@@ -77,6 +79,8 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
     m_fixPeriodMs = static_cast<std::uint32_t>(1000 / perSecond);
     // Fixes thrown out since the last one kept, in case they are the track.
     std::vector<TimedFix> jumped;
+    // Exactly, with room for every record: a card's fixes are held at once.
+    m_fixes.reserve(GpsRecordCount(gps.size()));
     for (std::size_t i = 0; i < GpsRecordCount(gps.size()); ++i) {
         const GpsRecord record = GpsRecordAt(gps, i);
         const std::optional<GeoPoint> point = WorldPointOf(record);
@@ -125,8 +129,8 @@ void DriveTelemetry::DecodeFixes(const RecordingInfo& info, const std::vector<st
     m_notes.noGps = m_fixes.empty();
 }
 
-void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
-                                   const std::vector<std::uint8_t>& gsensor) {
+void DriveTelemetry::ReadSamples(const RecordingInfo& info,
+                                 const std::vector<std::uint8_t>& gsensor) {
     const std::optional<double> perMs =
         GSensorSamplesPerMs(info.gsensorRateWord, info.gsensorSize, info.lengthMs);
     const std::size_t count = gsensor.size() / GSensorSample::kSize;
@@ -134,34 +138,42 @@ void DriveTelemetry::DecodeSamples(const RecordingInfo& info,
         m_notes.noGSensor = true;
         return;
     }
+    m_samplesPerMs = *perMs;
     m_samplesPerSecond = *perMs * 1000;
-    // Every value in G once, rather than three for each sample.
-    std::array<double, 256> inG{};
-    for (int value = -128; value < 128; ++value) {
-        inG[value + 128] = GSensorValueInG(static_cast<std::int8_t>(value), info.gsensorRateWord);
-    }
-    std::vector<GSensorSample> raw;
-    raw.reserve(count);
-    // Exactly: a card's worth of recordings may be held decoded at once.
-    m_samples.reserve(count);
+    m_gsensorRateWord = info.gsensorRateWord;
+    m_samplesAsWritten.reserve(count);
     for (std::size_t j = 0; j < count; ++j) {
-        const double timeMs = static_cast<double>(j) / *perMs;
-        if (timeMs >= info.lengthMs) {
+        if (static_cast<double>(j) / *perMs >= info.lengthMs) {
             m_notes.samplesPastVideo = count - j;
             break;
         }
-        const GSensorSample sample =
-            GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
-        raw.push_back(sample);
-        m_samples.push_back({.timeMs = static_cast<std::uint32_t>(timeMs),
-                             .g = {inG[sample.x + 128], inG[sample.y + 128], inG[sample.z + 128]}});
+        m_samplesAsWritten.push_back(
+            GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize));
     }
-    MarkStuckSamples(raw);
-    m_samples.shrink_to_fit();
+    m_samplesAsWritten.shrink_to_fit();
+    DecodeSamples();
+    MarkStuckSamples();
     m_notes.noGSensor = m_notes.stuckSamples == m_samples.size();
 }
 
-void DriveTelemetry::MarkStuckSamples(const std::vector<GSensorSample>& raw) {
+void DriveTelemetry::DecodeSamples() {
+    // Every value in G once, rather than three for each sample.
+    std::array<double, 256> inG{};
+    for (int value = -128; value < 128; ++value) {
+        inG[value + 128] = GSensorValueInG(static_cast<std::int8_t>(value), m_gsensorRateWord);
+    }
+    m_samples.reserve(m_samplesAsWritten.size());
+    for (std::size_t j = 0; j < m_samplesAsWritten.size(); ++j) {
+        const GSensorSample& sample = m_samplesAsWritten[j];
+        m_samples.push_back(
+            {.timeMs = static_cast<std::uint32_t>(static_cast<double>(j) / m_samplesPerMs),
+             .g = {inG[sample.x + 128], inG[sample.y + 128], inG[sample.z + 128]}});
+    }
+}
+
+void DriveTelemetry::MarkStuckSamples() {
+    const std::vector<GSensorSample>& raw = m_samplesAsWritten;
+    std::size_t stuck = 0;
     std::size_t runStart = 0;
     for (std::size_t j = 1; j <= raw.size(); ++j) {
         if (j < raw.size() && SameSample(raw[j], raw[runStart])) {
@@ -173,10 +185,32 @@ void DriveTelemetry::MarkStuckSamples(const std::vector<GSensorSample>& raw) {
             for (std::size_t k = runStart; k < j; ++k) {
                 m_samples[k].usable = false;
             }
-            m_notes.stuckSamples += j - runStart;
+            stuck += j - runStart;
         }
         runStart = j;
     }
+    m_notes.stuckSamples = stuck;
+}
+
+std::vector<TimedAcceleration> DriveTelemetry::KeepSamplesAsWrittenOnly() {
+    std::vector<TimedAcceleration> storage = std::move(m_samples);
+    m_samples = {};
+    storage.clear();
+    return storage;
+}
+
+std::vector<TimedAcceleration> DriveTelemetry::ForgetSamples() {
+    m_samplesAsWritten = {};
+    return KeepSamplesAsWrittenOnly();
+}
+
+DriveTelemetry DriveTelemetry::Decoded() const {
+    DriveTelemetry decoded = *this;
+    if (decoded.m_samples.empty() && !decoded.m_samplesAsWritten.empty()) {
+        decoded.DecodeSamples();
+        decoded.MarkStuckSamples();
+    }
+    return decoded;
 }
 
 }  // namespace tavrel

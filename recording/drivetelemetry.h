@@ -59,9 +59,13 @@ public:
     // shorter one is a real spike that went past the sensor's range.
     static constexpr std::size_t kStuckRun = 3;
 
-    DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads);
+    // The samples in G go into `sampleStorage`, whose room is reused.
+    DriveTelemetry(const RecordingInfo& info, const TelemetryPayloads& payloads,
+                   std::vector<TimedAcceleration> sampleStorage = {});
 
     const std::vector<TimedFix>& Fixes() const { return m_fixes; }
+    // Empty after KeepSamplesAsWrittenOnly or ForgetSamples: Decoded() has
+    // them again.
     const std::vector<TimedAcceleration>& Samples() const { return m_samples; }
     std::uint32_t LengthMs() const { return m_lengthMs; }
     // Time between two GPS records.
@@ -70,15 +74,28 @@ public:
     double SamplesPerSecond() const { return m_samplesPerSecond; }
     const TelemetryNotes& Notes() const { return m_notes; }
 
+    // Held for a whole card, the samples in G take 40 bytes each: these keep
+    // them as the camera wrote them (3 bytes each), or not at all. Both hand
+    // back the storage of the samples in G, emptied, for reuse.
+    std::vector<TimedAcceleration> KeepSamplesAsWrittenOnly();
+    std::vector<TimedAcceleration> ForgetSamples();
+    // A copy with the samples in G, decoded again from those as written.
+    DriveTelemetry Decoded() const;
+
 private:
     void DecodeFixes(const RecordingInfo& info, const std::vector<std::uint8_t>& gps);
-    void DecodeSamples(const RecordingInfo& info, const std::vector<std::uint8_t>& gsensor);
-    void MarkStuckSamples(const std::vector<GSensorSample>& raw);
+    void ReadSamples(const RecordingInfo& info, const std::vector<std::uint8_t>& gsensor);
+    void DecodeSamples();
+    void MarkStuckSamples();
 
     std::uint32_t m_lengthMs = 0;
     std::uint32_t m_fixPeriodMs = 1000;
     double m_samplesPerSecond = 0;
+    double m_samplesPerMs = 0;
+    std::uint32_t m_gsensorRateWord = 0;
     std::vector<TimedFix> m_fixes;
+    // The samples within the video as the camera wrote them, and in G.
+    std::vector<GSensorSample> m_samplesAsWritten;
     std::vector<TimedAcceleration> m_samples;
     TelemetryNotes m_notes;
 };

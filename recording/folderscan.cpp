@@ -10,7 +10,7 @@
 namespace tavrel {
 
 FolderScan ScanFolder(const std::string& folder, int readers,
-                      const std::function<void(int)>& counted, bool keepTelemetry) {
+                      const std::function<void(int)>& counted, TelemetryToKeep keepTelemetry) {
     FolderScan scan;
     // Once for the whole scan, and again for every scan: a zone changed
     // while the viewer runs is honoured from the next one on.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "recordingentry.h"
+#include "scannedtelemetry.h"
 
 namespace tavrel {
 
@@ -28,6 +29,7 @@ struct FolderScan {
 // the file open, for work over the whole card (trip statistics, harsh
 // events) that then reads nothing more.
 FolderScan ScanFolder(const std::string& folder, int readers,
-                      const std::function<void(int)>& counted = {}, bool keepTelemetry = false);
+                      const std::function<void(int)>& counted = {},
+                      TelemetryToKeep keepTelemetry = TelemetryToKeep::None);
 
 }  // namespace tavrel

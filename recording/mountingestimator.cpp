@@ -19,96 +19,16 @@ constexpr double kStandstillSeconds = 2;
 // about twenty seconds of gentle driving.
 constexpr double kLeastSpeedChangeEvidence = 0.05;
 
-Vector3 MeanOf(std::span<const DriveTelemetry* const> run, bool standingOnly) {
-    Vector3 sum;
-    double count = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        // The fix at or before each sample, found walking both in time order.
-        const std::vector<TimedFix>& fixes = telemetry->Fixes();
-        std::size_t after = 0;
-        for (const TimedAcceleration& sample : telemetry->Samples()) {
-            if (!sample.usable) {
-                continue;
-            }
-            if (standingOnly) {
-                while (after < fixes.size() && fixes[after].timeMs <= sample.timeMs) {
-                    ++after;
-                }
-                if (after == 0 ||
-                    sample.timeMs - fixes[after - 1].timeMs > telemetry->FixPeriodMs() ||
-                    fixes[after - 1].speedKmh >= 1) {
-                    continue;
-                }
-            }
-            sum += sample.g;
-            ++count;
-        }
-    }
-    return count == 0 ? Vector3{} : sum * (1 / count);
-}
-
-double StandingSeconds(std::span<const DriveTelemetry* const> run) {
-    double seconds = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        for (const TimedFix& fix : telemetry->Fixes()) {
-            if (fix.speedKmh < 1) {
-                seconds += telemetry->FixPeriodMs() / 1000.0;
-            }
-        }
-    }
-    return seconds;
-}
-
-// The horizontal acceleration that goes with the GPS speed changes, summed
-// over every pair of fixes a second apart, weighted by the change.
-std::optional<Vector3> ForwardFromGps(std::span<const DriveTelemetry* const> run,
-                                      const Vector3& up) {
-    Vector3 followed;
-    double evidence = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        const std::vector<TimedFix>& fixes = telemetry->Fixes();
-        const std::vector<TimedAcceleration>& samples = telemetry->Samples();
-        std::size_t sample = 0;
-        for (std::size_t i = 0; i + 1 < fixes.size(); ++i) {
-            const TimedFix& from = fixes[i];
-            const TimedFix& to = fixes[i + 1];
-            const double seconds = (to.timeMs - from.timeMs) / 1000.0;
-            if (seconds <= 0 || seconds > 1.5 || to.afterJump) {
-                continue;
-            }
-            Vector3 sum;
-            double count = 0;
-            while (sample < samples.size() && samples[sample].timeMs < from.timeMs) {
-                ++sample;
-            }
-            for (std::size_t j = sample; j < samples.size() && samples[j].timeMs < to.timeMs; ++j) {
-                if (samples[j].usable) {
-                    sum += samples[j].g.Across(up);
-                    ++count;
-                }
-            }
-            if (count == 0) {
-                continue;
-            }
-            const double changeG = (to.speedKmh - from.speedKmh) / 3.6 / seconds / kGravityMs2;
-            followed += sum * (changeG / count);
-            evidence += changeG * changeG;
-        }
-    }
-    if (evidence < kLeastSpeedChangeEvidence || followed.Across(up).Length() == 0) {
-        return std::nullopt;
-    }
-    return followed.Across(up).Unit();
-}
-
 // The horizontal axis along which the readings vary most; braking being
 // harder than pulling away, its sign points away from the heavier tail.
-Vector3 AxisOfLargestVariance(std::span<const DriveTelemetry* const> run, const Vector3& up) {
+Vector3 AxisOfLargestVariance(
+    const std::function<void(const MountingEstimator::RecordingVisitor&)>& samplesOfRun,
+    const Vector3& up) {
     std::array<Vector3, 3> moments{};  // rows of the sum of h h^T
     Vector3 sum;
     double count = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        for (const TimedAcceleration& sample : telemetry->Samples()) {
+    samplesOfRun([&](const DriveTelemetry& telemetry) {
+        for (const TimedAcceleration& sample : telemetry.Samples()) {
             if (sample.usable) {
                 const Vector3 h = sample.g.Across(up);
                 moments[0] += h * h.x;
@@ -118,7 +38,7 @@ Vector3 AxisOfLargestVariance(std::span<const DriveTelemetry* const> run, const 
                 ++count;
             }
         }
-    }
+    });
     const Vector3 mean = sum * (1 / std::max(count, 1.0));
     const std::array<Vector3, 3> covariance = {
         moments[0] * (1 / std::max(count, 1.0)) - mean * mean.x,
@@ -139,14 +59,14 @@ Vector3 AxisOfLargestVariance(std::span<const DriveTelemetry* const> run, const 
         axis = next.Unit();
     }
     double skew = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        for (const TimedAcceleration& sample : telemetry->Samples()) {
+    samplesOfRun([&](const DriveTelemetry& telemetry) {
+        for (const TimedAcceleration& sample : telemetry.Samples()) {
             if (sample.usable) {
                 const double along = (sample.g.Across(up) - mean).Dot(axis);
                 skew += along * along * along;
             }
         }
-    }
+    });
     return skew > 0 ? axis * -1 : axis;
 }
 
@@ -168,18 +88,87 @@ std::optional<double> SpeedAt(const DriveTelemetry& telemetry, std::uint32_t tim
     return fix.speedKmh;
 }
 
-std::optional<Vector3> MountingEstimator::Gravity(std::span<const DriveTelemetry* const> run) {
-    double samplesPerSecond = 0;
-    for (const DriveTelemetry* telemetry : run) {
-        samplesPerSecond = std::max(samplesPerSecond, telemetry->SamplesPerSecond());
+MountingSums& MountingSums::operator+=(const MountingSums& other) {
+    samplesPerSecond = std::max(samplesPerSecond, other.samplesPerSecond);
+    standingSeconds += other.standingSeconds;
+    standingSum += other.standingSum;
+    standingCount += other.standingCount;
+    sum += other.sum;
+    count += other.count;
+    followingGps += other.followingGps;
+    gpsEvidence += other.gpsEvidence;
+    return *this;
+}
+
+MountingSums MountingEstimator::SumsOf(const DriveTelemetry& telemetry) {
+    MountingSums sums;
+    sums.samplesPerSecond = telemetry.SamplesPerSecond();
+    const std::vector<TimedFix>& fixes = telemetry.Fixes();
+    const std::vector<TimedAcceleration>& samples = telemetry.Samples();
+    for (const TimedFix& fix : fixes) {
+        if (fix.speedKmh < 1) {
+            sums.standingSeconds += telemetry.FixPeriodMs() / 1000.0;
+        }
     }
-    if (samplesPerSecond == 0) {
+    // The fix at or before each sample, found walking both in time order.
+    std::size_t after = 0;
+    for (const TimedAcceleration& sample : samples) {
+        if (!sample.usable) {
+            continue;
+        }
+        sums.sum += sample.g;
+        ++sums.count;
+        while (after < fixes.size() && fixes[after].timeMs <= sample.timeMs) {
+            ++after;
+        }
+        if (after != 0 && sample.timeMs - fixes[after - 1].timeMs <= telemetry.FixPeriodMs() &&
+            fixes[after - 1].speedKmh < 1) {
+            sums.standingSum += sample.g;
+            ++sums.standingCount;
+        }
+    }
+    // Over every pair of fixes a second apart.
+    std::size_t sample = 0;
+    for (std::size_t i = 0; i + 1 < fixes.size(); ++i) {
+        const TimedFix& from = fixes[i];
+        const TimedFix& to = fixes[i + 1];
+        const double seconds = (to.timeMs - from.timeMs) / 1000.0;
+        if (seconds <= 0 || seconds > 1.5 || to.afterJump) {
+            continue;
+        }
+        Vector3 sum;
+        double count = 0;
+        while (sample < samples.size() && samples[sample].timeMs < from.timeMs) {
+            ++sample;
+        }
+        for (std::size_t j = sample; j < samples.size() && samples[j].timeMs < to.timeMs; ++j) {
+            if (samples[j].usable) {
+                sum += samples[j].g;
+                ++count;
+            }
+        }
+        if (count == 0) {
+            continue;
+        }
+        const double changeG = (to.speedKmh - from.speedKmh) / 3.6 / seconds / kGravityMs2;
+        sums.followingGps += sum * (changeG / count);
+        sums.gpsEvidence += changeG * changeG;
+    }
+    return sums;
+}
+
+std::optional<Vector3> MountingEstimator::Gravity(const MountingSums& run) {
+    if (run.samplesPerSecond == 0) {
         return std::nullopt;
     }
-    const bool standsLongEnough = StandingSeconds(run) >= kStandstillSeconds;
-    Vector3 gravity = MeanOf(run, standsLongEnough);
+    const bool standsLongEnough = run.standingSeconds >= kStandstillSeconds;
+    const auto mean = [](const Vector3& sum, double count) {
+        return count == 0 ? Vector3{} : sum * (1 / count);
+    };
+    Vector3 gravity =
+        standsLongEnough ? mean(run.standingSum, run.standingCount) : mean(run.sum, run.count);
     if (gravity.Length() == 0) {
-        gravity = MeanOf(run, false);
+        gravity = mean(run.sum, run.count);
     }
     if (gravity.Length() < kLeastGravityG || gravity.Length() > kMostGravityG) {
         return std::nullopt;
@@ -187,21 +176,47 @@ std::optional<Vector3> MountingEstimator::Gravity(std::span<const DriveTelemetry
     return gravity;
 }
 
-std::optional<Mounting> MountingEstimator::Estimate(std::span<const DriveTelemetry* const> run) {
+std::optional<Mounting> MountingEstimator::Estimate(
+    const MountingSums& run, const std::function<void(const RecordingVisitor&)>& samplesOfRun) {
     const std::optional<Vector3> gravity = Gravity(run);
     if (!gravity) {
         return std::nullopt;
     }
     Mounting mounting;
     mounting.up = gravity->Unit();
-    if (const std::optional<Vector3> forward = ForwardFromGps(run, mounting.up)) {
-        mounting.forward = *forward;
+    const Vector3 followed = run.followingGps.Across(mounting.up);
+    if (run.gpsEvidence >= kLeastSpeedChangeEvidence && followed.Length() != 0) {
+        mounting.forward = followed.Unit();
         mounting.forwardFromGps = true;
     } else {
-        mounting.forward = AxisOfLargestVariance(run, mounting.up);
+        mounting.forward = AxisOfLargestVariance(samplesOfRun, mounting.up);
     }
     mounting.lateral = mounting.up.Cross(mounting.forward).Unit();
     return mounting;
+}
+
+namespace {
+
+MountingSums SumsOfRun(std::span<const DriveTelemetry* const> run) {
+    MountingSums sums;
+    for (const DriveTelemetry* telemetry : run) {
+        sums += MountingEstimator::SumsOf(*telemetry);
+    }
+    return sums;
+}
+
+}  // namespace
+
+std::optional<Vector3> MountingEstimator::Gravity(std::span<const DriveTelemetry* const> run) {
+    return Gravity(SumsOfRun(run));
+}
+
+std::optional<Mounting> MountingEstimator::Estimate(std::span<const DriveTelemetry* const> run) {
+    return Estimate(SumsOfRun(run), [run](const RecordingVisitor& see) {
+        for (const DriveTelemetry* telemetry : run) {
+            see(*telemetry);
+        }
+    });
 }
 
 }  // namespace tavrel

@@ -106,9 +106,9 @@ public:
     // Reading threads of the next scans; 0 reads one file at a time on the
     // calling thread. Either way the catalog comes out the same.
     void SetScanReaders(int readers) { m_scanReaders = readers; }
-    // Whether the next scans keep each recording's telemetry in its entry
+    // What the next scans keep of each recording's telemetry in its entry
     // (ScanFolder's keepTelemetry).
-    void SetScanKeepsTelemetry(bool keep) { m_scanKeepsTelemetry = keep; }
+    void SetScanKeepsTelemetry(TelemetryToKeep keep) { m_scanKeepsTelemetry = keep; }
     void BuildGroups();
 
     bool SelectRecording(int index);
@@ -180,7 +180,7 @@ private:
 
     int m_scanCount = 0;
     int m_scanReaders = RecordingScanner::kDefaultReaders;
-    bool m_scanKeepsTelemetry = false;
+    TelemetryToKeep m_scanKeepsTelemetry = TelemetryToKeep::None;
     int m_currentFile = -1;
     int m_currentGroup = 0;
     bool m_hasGps = false;

@@ -8,7 +8,7 @@
 
 namespace tavrel {
 
-class DriveTelemetry;
+struct ScannedTelemetry;
 
 // One usable recording of the opened folder.
 struct RecordingEntry {
@@ -19,8 +19,8 @@ struct RecordingEntry {
     std::string relativeFolder;  // each level followed by "/"; empty in the root
     RecordingInfo info;
     // Filled by scans that keep the telemetry (ScanFolder's keepTelemetry),
-    // decoded by the thread that read it.
-    std::shared_ptr<const DriveTelemetry> telemetry;
+    // by the thread that read it.
+    std::shared_ptr<const ScannedTelemetry> telemetry;
 };
 
 }  // namespace tavrel

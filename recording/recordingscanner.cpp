@@ -22,10 +22,10 @@ constexpr std::size_t kFilesPerWake = 8;
 
 }  // namespace
 
-RecordingScanner::RecordingScanner(int readers, Delivery deliver, bool withTelemetry)
+RecordingScanner::RecordingScanner(int readers, Delivery deliver, TelemetryToKeep keep)
     : m_maxReaders(std::max(readers, 0)),
       m_deliver(std::move(deliver)),
-      m_withTelemetry(withTelemetry),
+      m_keep(keep),
       m_size(std::max<std::size_t>(1, kFilesPerReader * m_maxReaders)),
       m_slots(new Slot[m_size]),
       m_jobs(new std::atomic<std::size_t>[m_size]) {}
@@ -36,11 +36,13 @@ RecordingScanner::~RecordingScanner() {
 
 void RecordingScanner::Examine(Slot& slot, AviRecordingReader& reader) const {
     try {
+        const bool withTelemetry = m_keep != TelemetryToKeep::None;
         TelemetryPayloads payloads;
         slot.file.readResult = reader.ReadRecording(slot.path, &slot.file.info, &slot.file.mode,
-                                                    m_withTelemetry ? &payloads : nullptr);
-        if (m_withTelemetry && slot.file.readResult == 0) {
-            slot.file.telemetry = std::make_shared<const DriveTelemetry>(slot.file.info, payloads);
+                                                    withTelemetry ? &payloads : nullptr);
+        if (withTelemetry && slot.file.readResult == 0) {
+            slot.file.telemetry =
+                std::make_shared<const ScannedTelemetry>(slot.file.info, payloads, m_keep);
         }
     } catch (...) {
         slot.file.readResult = -1;  // no memory for the path: unusable, as a read error

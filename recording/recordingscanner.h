@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "avirecordingreader.h"
-#include "drivetelemetry.h"
 #include "folderwalk.h"
 #include "recordinginfo.h"
+#include "scannedtelemetry.h"
 #include "telemetryfile.h"
 
 namespace tavrel {
@@ -29,9 +29,8 @@ struct ScannedFile {
     RecordingInfo info;
     mode_t mode = 0;  // valid when the file could be opened
     bool isLink = false;
-    // The telemetry of a usable recording, decoded, when the scan was asked
-    // for it.
-    std::shared_ptr<const DriveTelemetry> telemetry;
+    // The telemetry of a usable recording, when the scan was asked for it.
+    std::shared_ptr<const ScannedTelemetry> telemetry;
 };
 
 // Reads the files a folder walk meets on a few reading threads and hands
@@ -55,11 +54,11 @@ public:
     static constexpr int kDefaultReaders = 16;
 
     // `readers` 0 reads every file on the calling thread as it is added.
-    // With `withTelemetry`, each usable recording comes with its telemetry,
-    // read while the file is open for the scan and decoded on the reading
+    // With `keep`, each usable recording comes with its telemetry, read
+    // while the file is open for the scan and worked on by the reading
     // thread, where it costs no time of the walk's: a cold card keeps the
     // reading threads waiting for the card most of the time.
-    RecordingScanner(int readers, Delivery deliver, bool withTelemetry = false);
+    RecordingScanner(int readers, Delivery deliver, TelemetryToKeep keep = TelemetryToKeep::None);
     ~RecordingScanner();
     RecordingScanner(const RecordingScanner&) = delete;
     RecordingScanner& operator=(const RecordingScanner&) = delete;
@@ -97,7 +96,7 @@ private:
 
     int m_maxReaders;
     Delivery m_deliver;
-    bool m_withTelemetry;
+    TelemetryToKeep m_keep;
     AviRecordingReader m_ownReader;  // for files read on the walk's thread
     std::vector<std::thread> m_readers;
 

@@ -39,21 +39,21 @@ std::uint64_t Distance(std::uint64_t a, std::uint64_t b) {
 SpanTelemetry::SpanTelemetry(const std::vector<RunEventSource>& run, const EvidenceSpan& span,
                              const HarshEventPreset& preset)
     : m_span(span) {
-    std::vector<DriveTelemetry> decoded;
-    decoded.reserve(run.size());
+    std::vector<ScannedTelemetry> scanned;
+    scanned.reserve(run.size());
     std::vector<RecordingToAnalyse> toAnalyse;
     for (const RunEventSource& source : run) {
         const TelemetryPayloads payloads =
             ReadTelemetryPayloads(source.path, source.info, Payloads::GpsAndGSensor)
                 .value_or(TelemetryPayloads{});
-        decoded.emplace_back(source.info, payloads);
+        scanned.emplace_back(source.info, payloads, TelemetryToKeep::StatisticsAndEvents);
     }
     for (std::size_t i = 0; i < run.size(); ++i) {
-        toAnalyse.push_back({&run[i].info, nullptr, run[i].recordingIndex, &decoded[i]});
+        toAnalyse.push_back({&run[i].info, nullptr, run[i].recordingIndex, &scanned[i]});
     }
     RunAnalysis analysis = DriveAnalysis(preset).AnalyseRun(toAnalyse, 0);
     for (const std::size_t i : span.recordings) {
-        Piece piece{&run[i], span.runOffsetsMs[i], std::move(decoded[i]), {}};
+        Piece piece{&run[i], span.runOffsetsMs[i], scanned[i].telemetry.Decoded(), {}};
         for (const HarshEvent& event : analysis.recordings[i].events) {
             if (InSpan(piece, event.peakMs)) {
                 piece.events.push_back(event);

@@ -288,10 +288,10 @@ TEST_F(CatalogTest, ScanReadsOnlyTheHeadersAndTelemetryOfEachRecording) {
 TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
     // Work over a whole card takes each recording's telemetry from the reads
     // the scan makes anyway: the same as the payloads a load reads on its
-    // own, decoded.
+    // own, with the samples held as the camera wrote them until decoded.
     const fs::path root = MakeCardOfMinuteRecordings("reads-telemetry");
 
-    m_catalog.SetScanKeepsTelemetry(true);
+    m_catalog.SetScanKeepsTelemetry(TelemetryToKeep::StatisticsAndEvents);
     const test::ReadCounter counter;
     ASSERT_EQ(m_catalog.FillFromFolder(root.string()), 1);
     ASSERT_EQ(m_catalog.Files().size(), 3u);
@@ -303,17 +303,22 @@ TEST_F(CatalogTest, ScanThatKeepsTheTelemetryReadsNothingMore) {
             ReadTelemetryPayloads(m_catalog.PathOf(i), entry.info, Payloads::GpsAndGSensor);
         ASSERT_TRUE(alone);
         ASSERT_NE(entry.telemetry, nullptr);
+        EXPECT_TRUE(entry.telemetry->telemetry.Samples().empty());
+        const DriveTelemetry kept = entry.telemetry->telemetry.Decoded();
         const DriveTelemetry loaded(entry.info, *alone);
-        ASSERT_EQ(entry.telemetry->Fixes().size(), 60u);
-        ASSERT_EQ(entry.telemetry->Samples().size(), loaded.Samples().size());
+        ASSERT_EQ(kept.Fixes().size(), 60u);
+        ASSERT_EQ(kept.Samples().size(), loaded.Samples().size());
+        ASSERT_FALSE(loaded.Samples().empty());
         for (std::size_t j = 0; j < loaded.Samples().size(); ++j) {
-            const Vector3& kept = entry.telemetry->Samples()[j].g;
-            const Vector3& read = loaded.Samples()[j].g;
-            EXPECT_TRUE(kept.x == read.x && kept.y == read.y && kept.z == read.z) << j;
+            const TimedAcceleration& from = kept.Samples()[j];
+            const TimedAcceleration& read = loaded.Samples()[j];
+            EXPECT_TRUE(from.g.x == read.g.x && from.g.y == read.g.y && from.g.z == read.g.z &&
+                        from.timeMs == read.timeMs && from.usable == read.usable)
+                << j;
         }
         for (std::size_t j = 0; j < loaded.Fixes().size(); ++j) {
-            EXPECT_EQ(entry.telemetry->Fixes()[j].point.latitude, loaded.Fixes()[j].point.latitude);
-            EXPECT_EQ(entry.telemetry->Fixes()[j].speedKmh, loaded.Fixes()[j].speedKmh);
+            EXPECT_EQ(kept.Fixes()[j].point.latitude, loaded.Fixes()[j].point.latitude);
+            EXPECT_EQ(kept.Fixes()[j].speedKmh, loaded.Fixes()[j].speedKmh);
         }
     }
 }

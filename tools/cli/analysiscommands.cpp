@@ -96,7 +96,10 @@ int Analyse(const Arguments& arguments, Report report) {
     }
 
     RecordingCatalog catalog;
-    catalog.SetScanKeepsTelemetry(true);
+    // The statistics need no samples: the scan keeps none for them.
+    catalog.SetScanKeepsTelemetry(report == Report::Statistics
+                                      ? TelemetryToKeep::Statistics
+                                      : TelemetryToKeep::StatisticsAndEvents);
     const int found = catalog.FillFromFolder(path);
     for (const std::string& folder : catalog.UnreadableFolders()) {
         std::cerr << "tavrel-cli: cannot list folder: " << folder << '\n';
