@@ -23,21 +23,35 @@ double KnownOr(double value, double otherwise) {
 }
 
 // The centred moving average over `width` samples; unknown where fewer than
-// half of them are known.
+// half of them are known. A running sum: one sample comes in and one goes
+// out of the window at each step.
 Signal Smoothed(const Signal& signal, std::size_t width) {
     Signal smoothed(signal.size(), std::numeric_limits<double>::quiet_NaN());
     const std::size_t before = width / 2;
     const std::size_t after = width - before - 1;
+    double sum = 0;
+    std::size_t known = 0;
+    const auto enter = [&](std::size_t k) {
+        if (!std::isnan(signal[k])) {
+            sum += signal[k];
+            ++known;
+        }
+    };
+    const auto leave = [&](std::size_t k) {
+        if (!std::isnan(signal[k])) {
+            sum -= signal[k];
+            --known;
+        }
+    };
+    for (std::size_t k = 0; k < std::min(after, signal.size()); ++k) {
+        enter(k);
+    }
     for (std::size_t j = 0; j < signal.size(); ++j) {
-        const std::size_t from = j >= before ? j - before : 0;
-        const std::size_t to = std::min(signal.size() - 1, j + after);
-        double sum = 0;
-        std::size_t known = 0;
-        for (std::size_t k = from; k <= to; ++k) {
-            if (!std::isnan(signal[k])) {
-                sum += signal[k];
-                ++known;
-            }
+        if (j + after < signal.size()) {
+            enter(j + after);
+        }
+        if (j > before) {
+            leave(j - before - 1);
         }
         if (2 * known >= width) {
             smoothed[j] = sum / static_cast<double>(known);
