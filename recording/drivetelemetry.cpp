@@ -208,7 +208,10 @@ DriveTelemetry DriveTelemetry::Decoded() const {
     DriveTelemetry decoded = *this;
     if (decoded.m_samples.empty() && !decoded.m_samplesAsWritten.empty()) {
         decoded.DecodeSamples();
-        decoded.MarkStuckSamples();
+        // Samples as written that were all usable still are.
+        if (m_notes.stuckSamples != 0) {
+            decoded.MarkStuckSamples();
+        }
     }
     return decoded;
 }

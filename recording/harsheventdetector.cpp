@@ -144,8 +144,10 @@ constexpr std::size_t kAroundTo = 6;
 // horizontal force of the driving around them, in G. The sensor averages
 // over each sample's interval, so a crash pulse of a tenth of a second falls
 // into one sample or splits over two; their sum is the pulse's whole weight.
+// Below `leastG` a figure only needs to be below it, which spares most of the
+// work on the samples of a calm drive.
 std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samples,
-                                      const Vector3& up) {
+                                      const Vector3& up, double leastG) {
     const std::size_t count = samples.size();
     std::vector<double> spike(count, 0);
     // Each sample's is used by a dozen around it.
@@ -182,9 +184,9 @@ std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samp
             // Only a pulse that the samples on either side do not share: the
             // onset of a hard brake is a step, not a pulse.
             const double pair = (alone + horizontal(j + 1) - around).Length();
-            const double sideways = std::max(j > 0 ? excess(j - 1) : 0.0, excess(j + 2));
-            if (sideways <= pair / 4) {
-                standsOut = std::max(standsOut, pair);
+            if (pair > standsOut && pair >= leastG &&
+                std::max(j > 0 ? excess(j - 1) : 0.0, excess(j + 2)) <= pair / 4) {
+                standsOut = pair;
             }
         }
         spike[j] = std::max(spike[j], standsOut);
@@ -266,7 +268,7 @@ std::vector<HarshEvent> HarshEventDetector::FromGSensor(const DriveTelemetry& te
     const double perSecond = telemetry.SamplesPerSecond();
     const auto periodMs = static_cast<std::uint32_t>(std::lround(1000 / perSecond));
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> spike = SpikeAboveDriving(samples, mounting.up);
+    const std::vector<double> spike = SpikeAboveDriving(samples, mounting.up, m_preset.impactG);
 
     // Impacts first: a spike well above the driving around it. Their samples
     // and neighbours are kept out of the smoothed forces, where a crash would
