@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace tavrel {
@@ -141,16 +142,24 @@ void DriveTelemetry::ReadSamples(const RecordingInfo& info,
     m_samplesPerMs = *perMs;
     m_samplesPerSecond = *perMs * 1000;
     m_gsensorRateWord = info.gsensorRateWord;
-    m_samplesAsWritten.reserve(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (static_cast<double>(j) / *perMs >= info.lengthMs) {
-            m_notes.samplesPastVideo = count - j;
-            break;
-        }
-        m_samplesAsWritten.push_back(
-            GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize));
+    // The samples whose time falls before the video's end: from a guess,
+    // settled with the same test the times are made by.
+    const auto inVideo = [&](std::size_t j) {
+        return static_cast<double>(j) / *perMs < info.lengthMs;
+    };
+    std::size_t withinVideo = static_cast<std::size_t>(
+        std::min<double>(static_cast<double>(count), std::ceil(info.lengthMs * *perMs)));
+    while (withinVideo > 0 && !inVideo(withinVideo - 1)) {
+        --withinVideo;
     }
-    m_samplesAsWritten.shrink_to_fit();
+    while (withinVideo < count && inVideo(withinVideo)) {
+        ++withinVideo;
+    }
+    m_notes.samplesPastVideo = count - withinVideo;
+    m_samplesAsWritten.resize(withinVideo);
+    for (std::size_t j = 0; j < withinVideo; ++j) {
+        m_samplesAsWritten[j] = GSensorSample::Decode(gsensor.data() + j * GSensorSample::kSize);
+    }
     DecodeSamples();
     MarkStuckSamples();
     m_notes.noGSensor = m_notes.stuckSamples == m_samples.size();
@@ -174,20 +183,23 @@ void DriveTelemetry::DecodeSamples() {
 void DriveTelemetry::MarkStuckSamples() {
     const std::vector<GSensorSample>& raw = m_samplesAsWritten;
     std::size_t stuck = 0;
-    std::size_t runStart = 0;
-    for (std::size_t j = 1; j <= raw.size(); ++j) {
-        if (j < raw.size() && SameSample(raw[j], raw[runStart])) {
+    for (std::size_t j = 0; j < raw.size();) {
+        if (!AtFullScale(raw[j].x) && !AtFullScale(raw[j].y) && !AtFullScale(raw[j].z)) {
+            ++j;
             continue;
         }
-        const GSensorSample& value = raw[runStart];
-        const bool saturated = AtFullScale(value.x) || AtFullScale(value.y) || AtFullScale(value.z);
-        if (saturated && j - runStart >= kStuckRun) {
-            for (std::size_t k = runStart; k < j; ++k) {
+        // The first sample at full scale met begins a run of equal ones.
+        std::size_t end = j + 1;
+        while (end < raw.size() && SameSample(raw[end], raw[j])) {
+            ++end;
+        }
+        if (end - j >= kStuckRun) {
+            for (std::size_t k = j; k < end; ++k) {
                 m_samples[k].usable = false;
             }
-            stuck += j - runStart;
+            stuck += end - j;
         }
-        runStart = j;
+        j = end;
     }
     m_notes.stuckSamples = stuck;
 }

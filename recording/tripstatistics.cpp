@@ -20,6 +20,11 @@ struct TripFix {
 
 std::vector<TripFix> FixesOfTrip(std::span<const TripPiece> pieces, std::uint64_t tripEndMs) {
     std::vector<TripFix> fixes;
+    std::size_t count = 0;
+    for (const TripPiece& piece : pieces) {
+        count += piece.telemetry->Fixes().size();
+    }
+    fixes.reserve(count);
     std::uint64_t periodMs = 1000;
     const auto closeLast = [&](std::uint64_t nextMs) {
         TripFix& last = fixes.back();
