@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "avirecordingreader.h"
 #include "labelleddrive.h"
+#include "recordingcatalog.h"
 #include "testsupport.h"
 
 namespace tavrel {
@@ -226,6 +228,81 @@ TEST(TripStatistics, DistanceOfACityDriveAgreesWithTheGeodesicSumOfItsFixes) {
 
 // Every real event of a labelled drive the mode can see is found within
 // 1.5 s of its label, and nothing else is reported.
+TEST(DriveAnalysis, ACardScannedForItsFiguresGivesWhatItsRecordingsReadAgainGive) {
+    // The scan works out each recording's share and keeps its samples as
+    // written (or none, for the statistics); the run's figures must not tell.
+    for (const bool withGps : {true, false}) {
+        samplegen::LabelledDriveSpec order;
+        order.recordings = 3;
+        order.seed = 21;
+        order.withGps = withGps;
+        const samplegen::LabelledDrive drive = samplegen::MakeLabelledDrive(order);
+        const fs::path folder = test::FreshFolder(withGps ? "scanned-card" : "scanned-card-no-gps");
+        for (std::size_t r = 0; r < drive.recordings.size(); ++r) {
+            const std::string name = "FILE000" + std::to_string(r + 1) + ".AVI";
+            test::WriteRecording(folder / name, samplegen::BuildRecording(drive.recordings[r]));
+        }
+        const auto scanned = [&](TelemetryToKeep keep, DriveFigures figures) {
+            RecordingCatalog catalog;
+            catalog.SetScanKeepsTelemetry(keep);
+            EXPECT_EQ(catalog.FillFromFolder(folder.string()), 1);
+            EXPECT_EQ(catalog.Files().size(), 3u);
+            EXPECT_EQ(catalog.Groups().size(), 1u);
+            return DriveAnalysis(kHarshEventPresets[0], figures).AnalyseCatalog(catalog);
+        };
+        const std::vector<RunAnalysis> events =
+            scanned(TelemetryToKeep::StatisticsAndEvents, DriveFigures::StatisticsAndEvents);
+        const std::vector<RunAnalysis> statistics =
+            scanned(TelemetryToKeep::Statistics, DriveFigures::StatisticsOnly);
+
+        std::vector<ReadRecording> read;
+        std::vector<RecordingToAnalyse> run;
+        for (int r = 0; r < 3; ++r) {
+            read.push_back(WriteAndRead(drive.recordings[static_cast<std::size_t>(r)],
+                                        "scanned-card-alone" + std::to_string(r)));
+        }
+        for (int r = 0; r < 3; ++r) {
+            run.push_back({&read[static_cast<std::size_t>(r)].info,
+                           &read[static_cast<std::size_t>(r)].telemetry, r});
+        }
+        const RunAnalysis alone = DriveAnalysis(kHarshEventPresets[0]).AnalyseRun(run, 1);
+        ASSERT_EQ(events.size(), 1u);
+        ASSERT_EQ(statistics.size(), 1u);
+        ASSERT_TRUE(events[0].mounting && alone.mounting);
+        EXPECT_EQ(events[0].mounting->forwardFromGps, withGps);
+        for (const RunAnalysis* card : {&events[0], &statistics[0]}) {
+            EXPECT_EQ(card->statistics.distanceM, alone.statistics.distanceM);
+            EXPECT_EQ(card->statistics.gpsGapsMs, alone.statistics.gpsGapsMs);
+            for (std::size_t r = 0; r < 3; ++r) {
+                const RecordingAnalysis& got = card->recordings[r];
+                const RecordingAnalysis& want = alone.recordings[r];
+                EXPECT_EQ(got.statistics.drivingMs, want.statistics.drivingMs) << r;
+                EXPECT_EQ(got.statistics.maxSpeedKmh, want.statistics.maxSpeedKmh) << r;
+                EXPECT_EQ(got.notes.Texts(), want.notes.Texts()) << r;
+            }
+        }
+        std::size_t eventCount = 0;
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::vector<HarshEvent>& got = events[0].recordings[r].events;
+            const std::vector<HarshEvent>& want = alone.recordings[r].events;
+            ASSERT_EQ(got.size(), want.size()) << r;
+            for (std::size_t e = 0; e < got.size(); ++e) {
+                EXPECT_EQ(got[e].kind, want[e].kind);
+                EXPECT_EQ(got[e].peakMs, want[e].peakMs);
+                EXPECT_EQ(got[e].peakG, want[e].peakG);
+            }
+            eventCount += got.size();
+        }
+        EXPECT_GT(eventCount, 0u);
+        // A scan that kept no samples cannot say there were no events.
+        RecordingCatalog statisticsOnly;
+        statisticsOnly.SetScanKeepsTelemetry(TelemetryToKeep::Statistics);
+        statisticsOnly.FillFromFolder(folder.string());
+        EXPECT_THROW(DriveAnalysis(kHarshEventPresets[0]).AnalyseCatalog(statisticsOnly),
+                     std::logic_error);
+    }
+}
+
 TEST(HarshEvents, LabelledDrivesWithTiltNoiseAndDistractors) {
     struct Case {
         const char* name;
