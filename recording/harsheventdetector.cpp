@@ -156,6 +156,18 @@ std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samp
         horizontals[j] = samples[j].g.Across(up);
     }
     const auto horizontal = [&](std::size_t j) { return horizontals[j]; };
+    // The usable ones again, zero for the others and for kPad places on
+    // either side: the sums around each sample then need no tests, and
+    // adding a zero leaves them as they were.
+    constexpr std::size_t kPad = kAroundTo + 1;
+    std::vector<Vector3> usableHorizontals(count + 2 * kPad);
+    std::vector<double> usable(count + 2 * kPad, 0);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (samples[j].usable) {
+            usableHorizontals[j + kPad] = horizontals[j];
+            usable[j + kPad] = 1;
+        }
+    }
     for (std::size_t j = 0; j < count; ++j) {
         if (!samples[j].usable) {
             continue;
@@ -163,14 +175,10 @@ std::vector<double> SpikeAboveDriving(const std::vector<TimedAcceleration>& samp
         Vector3 around;
         double known = 0;
         for (std::size_t d = kAroundFrom; d <= kAroundTo; ++d) {
-            if (j >= d && samples[j - d].usable) {
-                around += horizontal(j - d);
-                ++known;
-            }
-            if (j + d + 1 < count && samples[j + d + 1].usable) {
-                around += horizontal(j + d + 1);
-                ++known;
-            }
+            around += usableHorizontals[j + kPad - d];
+            known += usable[j + kPad - d];
+            around += usableHorizontals[j + kPad + d + 1];
+            known += usable[j + kPad + d + 1];
         }
         if (known > 0) {
             around = around * (1 / known);
