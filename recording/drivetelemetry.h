@@ -64,8 +64,8 @@ public:
                    std::vector<TimedAcceleration> sampleStorage = {});
 
     const std::vector<TimedFix>& Fixes() const { return m_fixes; }
-    // Empty after KeepSamplesAsWrittenOnly or ForgetSamples: Decoded() has
-    // them again.
+    // Empty after KeepSamplesAsWrittenOnly (Decoded() has them again) and
+    // after ForgetSamples.
     const std::vector<TimedAcceleration>& Samples() const { return m_samples; }
     std::uint32_t LengthMs() const { return m_lengthMs; }
     // Time between two GPS records.
